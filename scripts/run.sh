@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs Noeda. Arguments are passed to the program.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/release --target noeda
+exec build/release/src/app/noeda "$@"

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: the optimised build (warnings as
+# errors) and an AddressSanitizer + UndefinedBehaviorSanitizer build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+
+jobs=$(nproc)
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNOEDA_WERROR=ON
+cmake --build build/release -j "$jobs"
+
+cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNOEDA_WERROR=ON \
+  -DNOEDA_SANITIZE=ON -DNOEDA_BUILD_BENCH=OFF
+cmake --build build/sanitize -j "$jobs"
+
+status=0
+ctest --test-dir build/release --output-on-failure -j "$jobs" || status=1
+ctest --test-dir build/sanitize --output-on-failure -j "$jobs" || status=1
+exit $status
