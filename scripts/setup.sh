@@ -10,6 +10,8 @@ packages=(
   qt6-base-dev libicu-dev libsqlite3-dev libsimdjson-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # integration tests: a private session bus, a display and a notification daemon
+  dbus dbus-x11 xvfb xauth dunst
 )
 
 missing=()

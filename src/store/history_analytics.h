@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "model/activity_session.h"
+#include "model/defaults_store.h"
+#include "runtime/calendar.h"
+#include "store/day_records.h"
+
+namespace noeda {
+
+// Turns the stored days and a snapshot of today into the history figures.
+// compute() runs on a worker thread and may run on two at once.
+class HistoryAnalytics {
+ public:
+  HistoryAnalytics(DefaultsStore& defaults, const Calendar& calendar);
+  ~HistoryAnalytics();
+  HistoryAnalytics(const HistoryAnalytics&) = delete;
+  HistoryAnalytics& operator=(const HistoryAnalytics&) = delete;
+
+  HistoryFigures compute(TimePoint now, std::int64_t currentTotal,
+                         const std::vector<ActivitySession>& sessions) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace noeda
