@@ -44,6 +44,13 @@ class Published {
     set(std::move(value));
     return *this;
   }
+  // Changes the value in place, then notifies like an assignment; spares
+  // copying a large value to change a little of it.
+  template <typename Change>
+  void modify(Change&& change) {
+    std::forward<Change>(change)(value_);
+    notify();
+  }
 
   [[nodiscard]] Subscription subscribe(Observer observer) {
     auto entry = std::make_shared<Entry>(Entry{std::move(observer), true});

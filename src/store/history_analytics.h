@@ -13,6 +13,9 @@ namespace noeda {
 
 // Turns the stored days and a snapshot of today into the history figures.
 // compute() runs on a worker thread and may run on two at once.
+// What it keeps of each stored day is dropped as soon as the store reports
+// a write or removal of that day's key. The store and the calendar must
+// outlive it.
 class HistoryAnalytics {
  public:
   HistoryAnalytics(DefaultsStore& defaults, const Calendar& calendar);

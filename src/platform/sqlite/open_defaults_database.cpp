@@ -55,6 +55,11 @@ Health inspect(SqliteConnection& connection) {
 bool configure(SqliteConnection& connection) {
   sqlite3_busy_timeout(connection.get(), busyTimeoutMilliseconds);
   int rc = SQLITE_OK;
+  // A day's value spans dozens of pages; larger pages mean fewer of them per
+  // write. Only takes effect while the file is still empty.
+  if (connection.exec("PRAGMA page_size = 16384") != SQLITE_OK) {
+    debugLog("defaults store: page size: " + connection.errorMessage());
+  }
   // A committed write sits in the log through write(2), so it outlives a
   // killed process; NORMAL skips the fsync only power loss would need.
   const auto mode = connection.queryText("PRAGMA journal_mode = WAL", rc);
@@ -65,6 +70,12 @@ bool configure(SqliteConnection& connection) {
   if (*mode != "wal") debugLog("defaults store: journal mode is " + *mode);
   if (connection.exec("PRAGMA synchronous = NORMAL") != SQLITE_OK) {
     debugLog("defaults store: synchronous mode: " + connection.errorMessage());
+  }
+  // Every addition rewrites the whole day's value; zeroing each freed page of
+  // the old value as well doubles what is written. FAST still clears deleted
+  // content wherever that costs no extra write.
+  if (connection.exec("PRAGMA secure_delete = FAST") != SQLITE_OK) {
+    debugLog("defaults store: secure delete: " + connection.errorMessage());
   }
   return migrateDefaultsSchema(connection);
 }

@@ -79,8 +79,11 @@ TEST_F(SqliteRecoveryTest, ADamagedFileIsMovedAsideIntactAndReplaced) {
        [this](const fs::path& f) {
          makeRealDatabase();
          std::string bytes = testing::readFile(f);
-         ASSERT_GT(bytes.size(), 3u * 4096u);
-         for (std::size_t i = 4096; i < 3 * 4096; ++i) bytes[i] = static_cast<char>(0xA5);
+         // Pages 2 and 3; the header's page size is big-endian at offset 16.
+         const std::size_t page = static_cast<unsigned char>(bytes.at(16)) << 8 |
+                                  static_cast<unsigned char>(bytes.at(17));
+         ASSERT_GT(bytes.size(), 3u * page);
+         for (std::size_t i = page; i < 3 * page; ++i) bytes[i] = static_cast<char>(0xA5);
          testing::writeFile(f, bytes);
        }},
   };
