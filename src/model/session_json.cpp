@@ -281,7 +281,9 @@ std::string encodeSessions(const std::vector<ActivitySession>& sessions) {
 }
 
 std::optional<std::vector<ActivitySession>> decodeSessions(std::string_view json) {
-  simdjson::dom::parser parser;
+  // One parser per thread keeps its buffers between days instead of
+  // faulting fresh pages in for every stored day it reads.
+  thread_local simdjson::dom::parser parser;
   element root;
   if (const auto error = parser.parse(json.data(), json.size()).get(root)) {
     if (debugLogEnabled())
