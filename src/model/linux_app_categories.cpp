@@ -276,21 +276,13 @@ PrefixTable makeTable() {
   return PrefixTable(entries);
 }
 
-// A plain prefix test would let "code" claim "codeblocks"; desktop-entry IDs
-// name variants of one application by appending after one of these.
-bool endsAtBoundary(std::string_view identifier, std::size_t length) {
-  if (length == identifier.size()) return true;
-  const char next = identifier[length];
-  return next == '.' || next == '-' || next == '_';
-}
-
 }  // namespace
 
 std::span<const LinuxAppEntry> linuxAppEntries() { return kEntries; }
 
 const AppCategory* linuxAppCategory(std::string_view lowerCasedID) {
   static const PrefixTable table = makeTable();
-  return table.find(lowerCasedID, endsAtBoundary);
+  return table.find(lowerCasedID, endsAtIdentifierBoundary);
 }
 
 }  // namespace noeda

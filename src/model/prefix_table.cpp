@@ -79,4 +79,10 @@ const AppCategory* PrefixTable::find(std::string_view lowerCasedID, Accept accep
   return nullptr;
 }
 
+bool endsAtIdentifierBoundary(std::string_view identifier, std::size_t prefixLength) {
+  if (prefixLength == identifier.size()) return true;
+  const char next = identifier[prefixLength];
+  return next == '.' || next == '-' || next == '_';
+}
+
 }  // namespace noeda

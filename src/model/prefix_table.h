@@ -17,6 +17,12 @@ namespace noeda {
 // their first bytes (as many as the shortest prefix has, up to eight) and
 // compared eight bytes at a time, so a lookup scans a handful of candidates
 // instead of the whole list.
+// The match rule of desktop-entry IDs: the prefix is the whole identifier or
+// is followed by '.', '-' or '_'. A plain prefix test would let "code" claim
+// "codeblocks"; desktop-entry IDs name variants of one application by
+// appending after one of these.
+bool endsAtIdentifierBoundary(std::string_view identifier, std::size_t prefixLength);
+
 class PrefixTable {
  public:
   // A further test a matching prefix must pass, given the identifier and the

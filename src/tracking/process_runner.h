@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runtime/time.h"
+
+namespace noeda {
+
+struct ProcessRequest {
+  std::string executable;  // an absolute path; no shell is involved
+  std::vector<std::string> arguments;
+  // Variables set (or, with no value, removed) on top of this process's
+  // environment.
+  std::vector<std::pair<std::string, std::optional<std::string>>> environment;
+  std::optional<std::string> workingDirectory;
+  // After this long the process is terminated and reaped; output read until
+  // then is kept.
+  std::optional<Seconds> deadline;
+};
+
+struct ProcessResult {
+  bool launched = false;
+  bool timedOut = false;
+  // The exit status when the process exited normally.
+  std::optional<int> exitStatus;
+  // Standard output as UTF-8 text; output that is not valid UTF-8 reads as
+  // empty.
+  std::string standardOutput;
+};
+
+// Runs outside programs. run() blocks until the process has ended and been
+// reaped, so callers use it from a worker queue; it may run on several
+// threads at once.
+class ProcessRunner {
+ public:
+  virtual ~ProcessRunner() = default;
+  virtual ProcessResult run(const ProcessRequest& request) = 0;
+};
+
+}  // namespace noeda

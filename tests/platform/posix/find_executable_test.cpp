@@ -1,0 +1,76 @@
+#include "platform/posix/find_executable.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace noeda {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FindExecutableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/noeda-find-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    root = pattern;
+    fs::create_directories(root / "first");
+    fs::create_directories(root / "second");
+    fs::create_directories(root / "second" / "tool.d");
+    makeFile(root / "first" / "tool", 0644);  // not executable
+    makeFile(root / "second" / "tool", 0755);
+    makeFile(root / "preferred", 0755);
+    makeFile(root / "plain", 0644);
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  static void makeFile(const fs::path& path, mode_t mode) {
+    std::ofstream(path) << "#!/bin/sh\n";
+    ::chmod(path.c_str(), mode);
+  }
+
+  fs::path root;
+};
+
+TEST_F(FindExecutableTest, PrefersTheGivenPathThenSearchesThePath) {
+  const std::string first = (root / "first").string();
+  const std::string second = (root / "second").string();
+  const std::string searchPath = first + ":" + second;
+  const std::string found = (root / "second" / "tool").string();
+
+  EXPECT_EQ(findExecutable((root / "preferred").string(), "tool", searchPath),
+            (root / "preferred").string());
+  // Not executable, missing, or a folder: the search decides.
+  EXPECT_EQ(findExecutable((root / "plain").string(), "tool", searchPath), found);
+  EXPECT_EQ(findExecutable((root / "missing").string(), "tool", searchPath), found);
+  EXPECT_EQ(findExecutable(root.string(), "tool", searchPath), found);
+  EXPECT_EQ(findExecutable("", "tool", searchPath), found);
+  // A folder of that name on the path is skipped.
+  EXPECT_EQ(findExecutable("", "tool.d", searchPath), std::nullopt);
+  EXPECT_EQ(findExecutable("", "absent", searchPath), std::nullopt);
+}
+
+TEST_F(FindExecutableTest, SearchesOnlyAbsoluteFoldersAndPlainNames) {
+  ASSERT_EQ(::chdir((root / "second").c_str()), 0);
+  // Empty and relative entries would mean the current folder.
+  EXPECT_EQ(findExecutable("", "tool", std::string(":.:second")), std::nullopt);
+  EXPECT_EQ(findExecutable("", "tool", std::string("")), std::nullopt);
+  // A name must not reach outside the search folders.
+  EXPECT_EQ(findExecutable("", "second/tool", root.string()), std::nullopt);
+  EXPECT_EQ(findExecutable("", "../second/tool", (root / "first").string()), std::nullopt);
+  ASSERT_EQ(::chdir("/"), 0);
+}
+
+TEST(FindExecutable, UsesThisProcessPath) {
+  const auto shell = findExecutable("/nonexistent/sh", "sh");
+  ASSERT_TRUE(shell.has_value());
+  EXPECT_EQ(::access(shell->c_str(), X_OK), 0);
+  EXPECT_EQ(findExecutable("/bin/sh", "no-such-program-noeda"), "/bin/sh");
+}
+
+}  // namespace
+}  // namespace noeda
