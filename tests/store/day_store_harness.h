@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "alerts/notification_center.h"
 #include "alerts/notification_manager.h"
+#include "alerts/recording_notification_center.h"
 #include "model/activity_session.h"
 #include "model/in_memory_defaults_store.h"
 #include "model/session_json.h"
@@ -21,24 +21,7 @@
 
 namespace noeda::test {
 
-// Keeps every request, so tests see what the real manager decided to post.
-class RecordingCenter final : public NotificationCenter {
- public:
-  void requestAuthorization(std::function<void(bool)> completion) override { completion(true); }
-  void add(const NotificationRequest& request) override {
-    std::lock_guard lock(mutex_);
-    added_.push_back(request);
-  }
-  void removePending(const std::vector<std::string>&) override {}
-  std::vector<NotificationRequest> added() const {
-    std::lock_guard lock(mutex_);
-    return added_;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<NotificationRequest> added_;
-};
+using RecordingCenter = RecordingNotificationCenter;
 
 // The manual scheduler with its worker tasks kept aside, so a test runs
 // them in any order it likes, as threads might.

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "alerts/notification_center.h"
 #include "alerts/notification_manager.h"
+#include "alerts/recording_notification_center.h"
 #include "fake_process_runner.h"
 #include "fake_workspace.h"
 #include "model/activity_session.h"
@@ -20,24 +20,7 @@
 
 namespace noeda::test {
 
-// Keeps every request the real notification manager decided to post.
-class RecordingCenter final : public NotificationCenter {
- public:
-  void requestAuthorization(std::function<void(bool)> completion) override { completion(true); }
-  void add(const NotificationRequest& request) override {
-    std::lock_guard lock(mutex_);
-    added_.push_back(request);
-  }
-  void removePending(const std::vector<std::string>&) override {}
-  std::vector<NotificationRequest> added() const {
-    std::lock_guard lock(mutex_);
-    return added_;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<NotificationRequest> added_;
-};
+using RecordingCenter = RecordingNotificationCenter;
 
 // 2026-03-10 09:00 UTC, a Tuesday morning far from midnight.
 inline TimePoint morning() {
