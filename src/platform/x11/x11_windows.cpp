@@ -47,7 +47,8 @@ bool resExtensionPresent(xcb_connection_t* connection) {
 }
 
 // The PID the server knows for the window's client: right even when the
-// client never set _NET_WM_PID, as long as it connected locally.
+// client never set _NET_WM_PID, as long as it connected locally. The query
+// asks for nothing but the PID, so every value in the reply is one.
 std::optional<int> serverSidePid(xcb_connection_t* connection,
                                  xcb_res_query_client_ids_cookie_t cookie) {
   std::unique_ptr<xcb_res_query_client_ids_reply_t, decltype(&std::free)> reply(
@@ -55,7 +56,6 @@ std::optional<int> serverSidePid(xcb_connection_t* connection,
   if (!reply) return std::nullopt;
   for (auto ids = xcb_res_query_client_ids_ids_iterator(reply.get()); ids.rem > 0;
        xcb_res_client_id_value_next(&ids)) {
-    if ((ids.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) == 0) continue;
     if (xcb_res_client_id_value_value_length(ids.data) < 1) continue;
     const uint32_t pid = *xcb_res_client_id_value_value(ids.data);
     if (pid > 0) return static_cast<int>(pid);
