@@ -17,19 +17,13 @@
 #include "runtime/date_formatter.h"
 #include "runtime/manual_scheduler.h"
 #include "runtime/uuid.h"
+#include "silent_notification_center.h"
 #include "store/day_store.h"
 
 namespace noeda {
 namespace {
 
 namespace fs = std::filesystem;
-
-class SilentCenter final : public NotificationCenter {
- public:
-  void requestAuthorization(std::function<void(bool)> completion) override { completion(true); }
-  void add(const NotificationRequest&) override {}
-  void removePending(const std::vector<std::string>&) override {}
-};
 
 ActivitySession editorSession(TimePoint start) {
   ActivitySession session;
@@ -57,7 +51,7 @@ void addToAFullDay(benchmark::State& state, DefaultsStore& defaults) {
   for (int i = 0; i < 1000; ++i) day.push_back(editorSession(now - std::chrono::seconds{30 * i}));
   defaults.setData(encodeSessions(day),
                    "noeda.sessions." + DateFormatter::dayKey(calendar).string(now));
-  SilentCenter center;
+  SilentNotificationCenter center;
   NotificationManager notifications(center, defaults, scheduler, calendar);
   DayStore store(scheduler, defaults, calendar, notifications);
   scheduler.runUntilIdle();

@@ -23,20 +23,13 @@
 #include "platform/x11/x11_workspace.h"
 #include "runtime/calendar.h"
 #include "runtime/qt_scheduler.h"
+#include "silent_notification_center.h"
 #include "store/day_store.h"
 #include "tracking/activity_monitor.h"
 #include "tracking/session_context_engine.h"
 
 namespace noeda {
 namespace {
-
-// The alerts the trackers may raise go nowhere.
-class SilentCenter final : public NotificationCenter {
- public:
-  void requestAuthorization(std::function<void(bool)> completion) override { completion(true); }
-  void add(const NotificationRequest&) override {}
-  void removePending(const std::vector<std::string>&) override {}
-};
 
 double cpuMilliseconds(int who) {
   rusage usage{};
@@ -81,7 +74,7 @@ void BM_TrackerFootprint(benchmark::State& state) {
     }
     InMemoryDefaultsStore defaults;
     const Calendar calendar = Calendar::fromEnvironment();
-    SilentCenter center;
+    SilentNotificationCenter center;
     NotificationManager notifications(center, defaults, scheduler, calendar);
     DayStore store(scheduler, defaults, calendar, notifications);
     SessionContextEngine engine(scheduler, workspace, defaults, store, notifications);

@@ -13,6 +13,7 @@
 #include "model/in_memory_defaults_store.h"
 #include "runtime/calendar.h"
 #include "runtime/manual_scheduler.h"
+#include "silent_notification_center.h"
 #include "store/day_store.h"
 #include "tracking/activity_monitor.h"
 #include "tracking/process_runner.h"
@@ -21,13 +22,6 @@
 
 namespace noeda {
 namespace {
-
-class SilentCenter final : public NotificationCenter {
- public:
-  void requestAuthorization(std::function<void(bool)> completion) override { completion(true); }
-  void add(const NotificationRequest&) override {}
-  void removePending(const std::vector<std::string>&) override {}
-};
 
 // The store's own work is measured elsewhere: what it is handed is dropped.
 class DroppingScheduler final : public Scheduler {
@@ -88,7 +82,7 @@ struct Setup {
   ManualScheduler scheduler{morning()};
   DroppingScheduler storeScheduler{scheduler};
   InMemoryDefaultsStore defaults;
-  SilentCenter center;
+  SilentNotificationCenter center;
   NotificationManager notifications{center, defaults, scheduler, calendar};
   DayStore store{storeScheduler, defaults, calendar, notifications};
   BenchWorkspace workspace;
