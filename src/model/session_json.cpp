@@ -8,55 +8,13 @@
 #include <cstdint>
 #include <system_error>
 
+#include "model/utf8.h"
 #include "runtime/log.h"
 
 namespace noeda {
 namespace {
 
 // ---- encoding
-
-struct Utf8Step {
-  std::size_t length;  // of the sequence, or of the ill-formed part to replace
-  bool valid;
-};
-
-// Well-formed sequences as Unicode defines them (no overlongs, surrogates or
-// values past U+10FFFF). An ill-formed one is cut at its maximal subpart, so
-// each gets one replacement character as Unicode recommends.
-Utf8Step nextSequence(const unsigned char* p, std::size_t remaining) {
-  const unsigned char lead = p[0];
-  std::size_t continuations = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead < 0x80) return {1, true};
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    continuations = 1;
-  } else if (lead == 0xE0) {
-    continuations = 2;
-    low = 0xA0;
-  } else if ((lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE || lead == 0xEF) {
-    continuations = 2;
-  } else if (lead == 0xED) {
-    continuations = 2;
-    high = 0x9F;
-  } else if (lead == 0xF0) {
-    continuations = 3;
-    low = 0x90;
-  } else if (lead >= 0xF1 && lead <= 0xF3) {
-    continuations = 3;
-  } else if (lead == 0xF4) {
-    continuations = 3;
-    high = 0x8F;
-  } else {
-    return {1, false};
-  }
-  for (std::size_t i = 1; i <= continuations; ++i) {
-    if (i >= remaining || p[i] < low || p[i] > high) return {i, false};
-    low = 0x80;
-    high = 0xBF;
-  }
-  return {continuations + 1, true};
-}
 
 void appendEscaped(std::string& out, unsigned char c) {
   switch (c) {
@@ -113,7 +71,7 @@ void appendString(std::string& out, std::string_view text) {
       out.append(text.data() + runStart, i - runStart);
       appendEscaped(out, bytes[i]);
       runStart = ++i;
-    } else if (const Utf8Step step = nextSequence(bytes + i, size - i); step.valid) {
+    } else if (const Utf8Step step = nextUtf8Sequence(bytes + i, size - i); step.valid) {
       i += step.length;
     } else {
       out.append(text.data() + runStart, i - runStart);

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <thread>
 
-#include "platform/posix/utf8.h"
+#include "model/utf8.h"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-#include "platform/posix/utf8.h"
+#include "model/utf8.h"
 
 #include <gtest/gtest.h>
 

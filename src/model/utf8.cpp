@@ -1,4 +1,4 @@
-#include "platform/posix/utf8.h"
+#include "model/utf8.h"
 
 namespace noeda {
 namespace {
@@ -17,31 +17,32 @@ bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 }  // namespace
 
+Utf8Step nextUtf8Sequence(const unsigned char* bytes, std::size_t remaining) {
+  const unsigned char lead = bytes[0];
+  const std::size_t length = sequenceLength(lead);
+  if (length <= 1) return {1, length == 1};
+  // The second byte's range rules out overlongs (E0, F0), surrogates (ED)
+  // and code points above U+10FFFF (F4).
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead == 0xE0) low = 0xA0;
+  if (lead == 0xED) high = 0x9F;
+  if (lead == 0xF0) low = 0x90;
+  if (lead == 0xF4) high = 0x8F;
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i >= remaining || bytes[i] < low || bytes[i] > high) return {i, false};
+    low = 0x80;
+    high = 0xBF;
+  }
+  return {length, true};
+}
+
 bool isValidUtf8(std::string_view text) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t size = text.size();
-  std::size_t i = 0;
-  while (i < size) {
-    const unsigned char lead = bytes[i];
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    }
-    const std::size_t length = sequenceLength(lead);
-    if (length == 0 || size - i < length) return false;
-    // The second byte's range rules out overlongs (E0, F0), surrogates (ED)
-    // and code points above U+10FFFF (F4).
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-    if (bytes[i + 1] < low || bytes[i + 1] > high) return false;
-    for (std::size_t k = 2; k < length; ++k) {
-      if (!isContinuation(bytes[i + k])) return false;
-    }
-    i += length;
+  for (std::size_t i = 0; i < text.size();) {
+    const Utf8Step step = nextUtf8Sequence(bytes + i, text.size() - i);
+    if (!step.valid) return false;
+    i += step.length;
   }
   return true;
 }
