@@ -13,6 +13,7 @@
 #include "runtime/uuid.h"
 #include "store/day_store.h"
 #include "tracking/session_context_engine.h"
+#include "tracking/truncated_tokens.h"
 
 namespace noeda {
 namespace {
@@ -33,8 +34,6 @@ constexpr Seconds kAssistantCheckDeadline{5.0};
 constexpr InputEvent kInputKinds[] = {InputEvent::keyDown, InputEvent::keyUp,
                                       InputEvent::mouseMoved, InputEvent::leftMouseDown,
                                       InputEvent::scrollWheel};
-
-std::int64_t truncated(double value) { return static_cast<std::int64_t>(std::trunc(value)); }
 
 }  // namespace
 
@@ -86,7 +85,7 @@ void ActivityMonitor::tick() {
   if (const auto idleStart = std::exchange(idleStartTime_, std::nullopt)) {
     const double breakMinutes = Seconds(now - *idleStart).count() / kMinuteSeconds;
     if (breakMinutes >= kBreakMinMinutes && breakMinutes < kBreakMaxMinutes) {
-      const std::int64_t recovered = truncated(
+      const std::int64_t recovered = truncatedTokens(
           std::min(breakMinutes - kBreakMinMinutes, kRecoveryMaxMinutes) * kRecoveryPerMinute);
       if (recovered >= 1) store_.recoverTokens(recovered);
     }
@@ -137,7 +136,7 @@ void ActivityMonitor::flush(double minutes, const AppCategory& category) {
   if (!frontApp_ || category.tokensPerMinute < 1) return;
   const double multiplier = noeda::multiplier(engine_.mode);
   const std::int64_t raw = std::max<std::int64_t>(
-      truncated(static_cast<double>(category.tokensPerMinute) * minutes * multiplier), 1);
+      truncatedTokens(static_cast<double>(category.tokensPerMinute) * minutes * multiplier), 1);
 
   ActivitySession session;
   session.id = Uuid::random();

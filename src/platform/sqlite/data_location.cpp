@@ -1,11 +1,10 @@
 #include "platform/sqlite/data_location.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "platform/posix/home_folder.h"
 
 namespace noeda {
 
@@ -24,18 +23,6 @@ std::optional<std::string_view> environment(const char* name) {
   return std::string_view(value);
 }
 
-std::optional<std::string> passwordDatabaseHome() {
-  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
-      found->pw_dir == nullptr) {
-    return std::nullopt;
-  }
-  return std::string(found->pw_dir);
-}
-
 }  // namespace
 
 std::optional<std::filesystem::path> defaultsDatabasePath(
@@ -52,14 +39,9 @@ std::optional<std::filesystem::path> defaultsDatabasePath(
 }
 
 std::optional<std::filesystem::path> defaultsDatabasePath() {
-  const auto xdgDataHome = environment("XDG_DATA_HOME");
-  auto home = environment("HOME");
-  std::optional<std::string> fallbackHome;
-  if (!isAbsolute(home)) {
-    fallbackHome = passwordDatabaseHome();
-    home = fallbackHome ? std::optional<std::string_view>(*fallbackHome) : std::nullopt;
-  }
-  return defaultsDatabasePath(xdgDataHome, home);
+  const std::optional<std::string> home = homeFolder();
+  return defaultsDatabasePath(environment("XDG_DATA_HOME"),
+                              home ? std::optional<std::string_view>(*home) : std::nullopt);
 }
 
 }  // namespace noeda
