@@ -2,6 +2,8 @@
 
 #include <mutex>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "tracking/process_runner.h"
@@ -21,6 +23,13 @@ class FakeProcessRunner final : public ProcessRunner {
     std::lock_guard lock(mutex_);
     result_ = ProcessResult{
         .launched = true, .timedOut = false, .exitStatus = status, .standardOutput = {}};
+  }
+  void printAndExit(std::string standardOutput, int status = 0) {
+    std::lock_guard lock(mutex_);
+    result_ = ProcessResult{.launched = true,
+                            .timedOut = false,
+                            .exitStatus = status,
+                            .standardOutput = std::move(standardOutput)};
   }
   void failToLaunch() {
     std::lock_guard lock(mutex_);

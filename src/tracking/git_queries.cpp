@@ -1,0 +1,126 @@
+#include "tracking/git_queries.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <utility>
+
+#include "runtime/log.h"
+
+namespace noeda {
+
+namespace {
+
+// Git settings that keep a repository's configuration from running
+// programs, and environment that keeps ours from pointing git elsewhere.
+const std::vector<std::string>& safeGlobalOptions() {
+  static const std::vector<std::string> options{"--no-pager", "-c", "core.fsmonitor=false", "-c",
+                                                "protocol.allow=never"};
+  return options;
+}
+
+std::vector<std::pair<std::string, std::optional<std::string>>> gitEnvironment() {
+  return {
+      {"GIT_TERMINAL_PROMPT", "0"},
+      // Never take the index lock a user's own git command may be waiting on.
+      {"GIT_OPTIONAL_LOCKS", "0"},
+      // The shortstat wording is translated; the line count reads English.
+      {"LC_ALL", "C"},
+      {"LANGUAGE", std::nullopt},
+      {"GIT_DIR", std::nullopt},
+      {"GIT_WORK_TREE", std::nullopt},
+      {"GIT_INDEX_FILE", std::nullopt},
+      {"GIT_OBJECT_DIRECTORY", std::nullopt},
+      {"GIT_ALTERNATE_OBJECT_DIRECTORIES", std::nullopt},
+      {"GIT_COMMON_DIR", std::nullopt},
+      {"GIT_NAMESPACE", std::nullopt},
+      {"GIT_CONFIG_PARAMETERS", std::nullopt},
+      {"GIT_CONFIG_COUNT", std::nullopt},
+      {"GIT_EXTERNAL_DIFF", std::nullopt},
+  };
+}
+
+std::string_view trimmed(std::string_view text) {
+  constexpr std::string_view space = " \t\n\r\v\f";
+  const std::size_t first = text.find_first_not_of(space);
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(space);
+  return text.substr(first, last - first + 1);
+}
+
+bool isObjectID(std::string_view text) {
+  if (text.size() != 40 && text.size() != 64) return false;
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+}  // namespace
+
+GitQueries::GitQueries(ProcessRunner& processes, std::optional<std::string> executable)
+    : processes_(processes), executable_(std::move(executable)) {}
+
+std::string GitQueries::git(const std::string& folder, const std::vector<std::string>& arguments) {
+  if (!executable_) return {};
+  ProcessRequest request{.executable = *executable_,
+                         .arguments = {"-C", folder},
+                         .environment = gitEnvironment(),
+                         .workingDirectory = std::nullopt,
+                         .deadline = watchdog};
+  request.arguments.insert(request.arguments.end(), safeGlobalOptions().begin(),
+                           safeGlobalOptions().end());
+  request.arguments.insert(request.arguments.end(), arguments.begin(), arguments.end());
+  ProcessResult result = processes_.run(request);
+  if (!result.launched) debugLog("git could not be started");
+  if (result.timedOut) debugLog("git stopped by its watchdog");
+  return std::move(result.standardOutput);
+}
+
+std::optional<std::string> GitQueries::gitRoot(const std::string& folder) {
+  const std::string output = git(folder, {"rev-parse", "--show-toplevel"});
+  const std::string_view root = trimmed(output);
+  if (root.empty() || root.find("fatal") != std::string_view::npos) return std::nullopt;
+  return std::string(root);
+}
+
+std::string GitQueries::currentHead(const std::string& root) {
+  const std::string output = git(root, {"rev-parse", "HEAD"});
+  // Without commits git prints the word HEAD; only an object id is a head,
+  // and only an object id may reach diff's argument list.
+  const std::string_view head = trimmed(output);
+  return isObjectID(head) ? std::string(head) : std::string();
+}
+
+std::int64_t GitQueries::changedLines(const std::string& root, const std::string& from,
+                                      const std::string& to) {
+  return diffStatLineCount(
+      git(root, {"diff", "--shortstat", "--no-ext-diff", "--no-textconv", from, to}));
+}
+
+// Matches what the pattern "(\d+) (?:insertion|deletion)" finds: every
+// whole run of digits followed by one of the two words. A few lines by hand
+// instead of std::regex, whose compiler is slow and recursive.
+std::int64_t diffStatLineCount(std::string_view shortstat) {
+  constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  std::int64_t total = 0;
+  std::size_t i = 0;
+  while (i < shortstat.size()) {
+    if (!isDigit(shortstat[i])) {
+      ++i;
+      continue;
+    }
+    const std::size_t first = i;
+    while (i < shortstat.size() && isDigit(shortstat[i])) ++i;
+    const std::string_view rest = shortstat.substr(i);
+    if (!rest.starts_with(" insertion") && !rest.starts_with(" deletion")) continue;
+    std::int64_t count = 0;
+    // Counts beyond int64 saturate rather than wrap.
+    if (std::from_chars(shortstat.data() + first, shortstat.data() + i, count).ec != std::errc()) {
+      count = most;
+    }
+    total = count > most - total ? most : total + count;
+  }
+  return total;
+}
+
+}  // namespace noeda

@@ -1,0 +1,185 @@
+#include "tracking/spotlight_monitor.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <utility>
+
+#include "model/activity_session.h"
+#include "runtime/uuid.h"
+#include "store/day_store.h"
+#include "tracking/saved_file_kind.h"
+#include "tracking/session_context_engine.h"
+#include "tracking/truncated_tokens.h"
+#include "tracking/work_mode.h"
+
+namespace noeda {
+
+namespace {
+
+constexpr std::size_t kMaxFoldersLookedUp = 10;
+constexpr std::size_t kMaxCommitChecks = 15;
+constexpr std::size_t kMaxKnownRepos = 30;
+constexpr Seconds kSaveSessionLength{30};
+constexpr Seconds kCommitSessionLength{60};
+constexpr std::int64_t kMinCommitTokens = 10;
+
+std::string parentFolder(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {};
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string lastComponent(const std::string& path) {
+  std::string_view view = path;
+  while (view.size() > 1 && view.back() == '/') view.remove_suffix(1);
+  const std::size_t slash = view.rfind('/');
+  return std::string(slash == std::string_view::npos ? view : view.substr(slash + 1));
+}
+
+// Adds `value` unless present, keeping first-seen order.
+void appendUnique(std::vector<std::string>& list, const std::string& value) {
+  if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
+}
+
+std::string savesName(std::string_view prefix, std::int64_t count) {
+  std::string name(prefix);
+  name += std::to_string(count);
+  name += count == 1 ? " save" : " saves";
+  return name;
+}
+
+ActivitySession makeSession(std::string bundleID, std::string name, TokenType type, TimePoint now,
+                            Seconds length, std::int64_t raw) {
+  ActivitySession session;
+  session.id = Uuid::random();
+  session.appBundleID = std::move(bundleID);
+  session.appName = std::move(name);
+  session.tokenType = type;
+  session.startTime = now - std::chrono::duration_cast<Clock::duration>(length);
+  session.endTime = now;
+  session.rawTokens = raw;
+  return session;
+}
+
+std::int64_t saveTokens(std::int64_t count, double perFile, double multiplier) {
+  return std::max<std::int64_t>(truncatedTokens(static_cast<double>(count) * perFile * multiplier),
+                                1);
+}
+
+}  // namespace
+
+SpotlightMonitor::SpotlightMonitor(Scheduler& scheduler, DayStore& store,
+                                   SessionContextEngine& engine, FileChangeQuery& files,
+                                   ProcessRunner& processes, std::optional<std::string> gitPath)
+    : scheduler_(scheduler),
+      store_(store),
+      engine_(engine),
+      files_(files),
+      git_(processes, std::move(gitPath)),
+      queue_(scheduler.makeSerialQueue("com.noeda.spotlight", QueuePriority::background)) {}
+
+SpotlightMonitor::~SpotlightMonitor() {
+  timer_.cancel();
+  queue_.reset();
+}
+
+void SpotlightMonitor::start() {
+  // The queue dies with the monitor, so its tasks may use `this`.
+  queue_->async([this] { warmUp(); });
+  timer_ = scheduler_.scheduleRepeating(scanInterval, [this] {
+    const double m = noeda::multiplier(engine_.mode);
+    queue_->async([this, m] { scan(m); });
+  });
+}
+
+void SpotlightMonitor::stop() { timer_.cancel(); }
+
+void SpotlightMonitor::warmUp() {
+  std::vector<std::string> folders;
+  for (const std::string& path : files_.changedFiles(warmUpWindow)) {
+    appendUnique(folders, parentFolder(path));
+  }
+  if (folders.size() > kMaxFoldersLookedUp) folders.resize(kMaxFoldersLookedUp);
+  for (const std::string& folder : folders) {
+    const std::optional<std::string> root = git_.gitRoot(folder);
+    if (!root) continue;
+    appendUnique(knownRepos_, *root);
+    headHashes_[*root] = git_.currentHead(*root);
+  }
+}
+
+void SpotlightMonitor::scan(double multiplier) {
+  const std::vector<std::string> listed = files_.changedFiles(scanWindow);
+  std::unordered_set<std::string> current(listed.begin(), listed.end());
+  std::vector<std::string> newPaths;  // in the query's order, most recent first
+  for (const std::string& path : listed) {
+    if (!prevScannedPaths_.contains(path)) appendUnique(newPaths, path);
+  }
+  prevScannedPaths_ = std::move(current);
+  if (newPaths.empty()) return;
+
+  std::int64_t sourceCount = 0;
+  std::int64_t docsCount = 0;
+  std::vector<std::string> touchedFolders;
+  for (const std::string& path : newPaths) {
+    const SavedFileKind kind = savedFileKind(path, files_.root());
+    if (kind == SavedFileKind::none) continue;
+    ++(kind == SavedFileKind::source ? sourceCount : docsCount);
+    appendUnique(touchedFolders, parentFolder(path));
+  }
+
+  std::vector<std::string> repos;
+  for (std::size_t i = 0; i < touchedFolders.size() && i < kMaxFoldersLookedUp; ++i) {
+    if (std::optional<std::string> root = git_.gitRoot(touchedFolders[i])) {
+      appendUnique(repos, *root);
+    }
+  }
+
+  const TimePoint now = scheduler_.now();
+  std::vector<ActivitySession> sessions;
+  if (sourceCount > 0) {
+    sessions.push_back(makeSession(
+        "spotlight.source", savesName("\U0001F4BB Code \u2014 ", sourceCount), TokenType::reasoning,
+        now, kSaveSessionLength, saveTokens(sourceCount, 15.0, multiplier)));
+  }
+  if (docsCount > 0) {
+    sessions.push_back(makeSession(
+        "spotlight.docs", savesName("\U0001F4DD Docs \u2014 ", docsCount), TokenType::output, now,
+        kSaveSessionLength, saveTokens(docsCount, 8.0, multiplier)));
+  }
+  if (!sessions.empty()) store_.addSessions(std::move(sessions));
+
+  // This scan's repositories first, then the others by how recently they
+  // were seen: the caps drop the ones longest out of use.
+  std::vector<std::string> merged = repos;
+  for (const std::string& known : knownRepos_) appendUnique(merged, known);
+  for (std::size_t i = 0; i < merged.size() && i < kMaxCommitChecks; ++i) checkCommit(merged[i]);
+  if (merged.size() > kMaxKnownRepos) merged.resize(kMaxKnownRepos);
+  knownRepos_ = std::move(merged);
+
+  if (!repos.empty()) {
+    scheduler_.post(lifetime_.guard([this, project = lastComponent(repos.front())]() mutable {
+      activeProject = std::move(project);
+    }));
+  }
+}
+
+void SpotlightMonitor::checkCommit(const std::string& root) {
+  std::string head = git_.currentHead(root);
+  if (head.empty()) return;
+  auto [entry, firstSighting] = headHashes_.try_emplace(root, head);
+  if (firstSighting) return;
+  const std::string old = std::exchange(entry->second, std::move(head));
+  if (old == entry->second) return;
+
+  const std::int64_t lines = git_.changedLines(root, old, entry->second);
+  store_.addSession(
+      makeSession("git.autodetect",
+                  "Git [" + lastComponent(root) + "]: commit +" + std::to_string(lines) + " lines",
+                  TokenType::output, scheduler_.now(), kCommitSessionLength,
+                  std::max(lines / 5, kMinCommitTokens)));
+}
+
+}  // namespace noeda
