@@ -430,11 +430,14 @@ void InotifyChangeJournal::State::retryUnwatchedRoots() {
 }
 
 // The folders without a watch are searched by time, within the walk budget.
+// When the budget runs out, the next call begins with the folder it ran out
+// in, so every folder is looked at in turn however many there are.
 void InotifyChangeJournal::State::walkUnwatchedRoots(
     FileTime since, std::vector<std::pair<FileTime, std::string>>& found) {
   std::size_t budget = options.walkBudget;
   std::vector<Index> vanished;
   std::vector<std::string> pending;
+  std::size_t finished = 0;  // roots walked to the end
   for (Index top : unwatchedRoots) {
     if (budget == 0) break;
     pending.assign(1, tree.path(top));
@@ -455,6 +458,12 @@ void InotifyChangeJournal::State::walkUnwatchedRoots(
       if (error == ENOENT && isTop) vanished.push_back(top);
       isTop = false;
     }
+    if (pending.empty()) ++finished;
+  }
+  if (finished < unwatchedRoots.size()) {
+    std::rotate(unwatchedRoots.begin(),
+                unwatchedRoots.begin() + static_cast<std::ptrdiff_t>(finished),
+                unwatchedRoots.end());
   }
   for (Index folder : vanished) {
     if (folder == rootFolder) {

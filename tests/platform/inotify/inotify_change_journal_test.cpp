@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -300,6 +301,17 @@ TEST_F(InotifyChangeJournalTest, StopsWalkingWhenTheWalkBudgetIsSpent) {
   EXPECT_EQ(journal->unwatchedFolderCount(), 1u);
   write("watched.txt");
   EXPECT_THAT(changed(), Contains("watched.txt"));
+}
+
+TEST_F(InotifyChangeJournalTest, TakesTurnsWhenTheWalkBudgetCannotCoverEveryFolder) {
+  for (const char* name : {"a", "b", "c"}) write(std::string(name) + "/saved.txt");
+  start(/*watchBudget=*/1, /*walkBudget=*/2);  // one entry of each of two folders a call
+  std::set<std::string> seen;
+  for (int call = 0; call < 2; ++call) {
+    for (const std::string& path : changed()) seen.insert(path);
+  }
+  EXPECT_EQ(journal->unwatchedFolderCount(), 3u);
+  EXPECT_THAT(seen, UnorderedElementsAre("a/saved.txt", "b/saved.txt", "c/saved.txt"));
 }
 
 TEST_F(InotifyChangeJournalTest, RecoversFromALostEventQueue) {
