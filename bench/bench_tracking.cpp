@@ -39,6 +39,8 @@ class DroppingScheduler final : public Scheduler {
   std::unique_ptr<SerialQueue> makeSerialQueue(std::string label, QueuePriority priority) override {
     return inner_.makeSerialQueue(std::move(label), priority);
   }
+  void quit() override { inner_.quit(); }
+
 
  private:
   Scheduler& inner_;

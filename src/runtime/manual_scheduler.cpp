@@ -58,6 +58,7 @@ struct ManualScheduler::Core {
   std::deque<Task> queue;  // main and worker work, in call order
   std::deque<Task> heldWorkers;
   bool workersHeld = false;
+  std::size_t quitRequests = 0;
   std::map<TimerKey, std::shared_ptr<Timer>> timers;
   std::uint64_t nextSequence = 0;
 
@@ -243,6 +244,16 @@ void ManualScheduler::runUntilIdle() { advance(Seconds::zero()); }
 void ManualScheduler::moveWallClock(Seconds amount) {
   std::lock_guard lock(core_->mutex);
   core_->wallAtZero += toSignedDuration(amount);
+}
+
+void ManualScheduler::quit() {
+  std::lock_guard lock(core_->mutex);
+  ++core_->quitRequests;
+}
+
+std::size_t ManualScheduler::quitRequests() const {
+  std::lock_guard lock(core_->mutex);
+  return core_->quitRequests;
 }
 
 void ManualScheduler::setWorkersHeld(bool held) {

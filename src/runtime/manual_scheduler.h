@@ -36,6 +36,9 @@ class ManualScheduler final : public Scheduler {
   [[nodiscard]] TaskHandle scheduleRepeating(Seconds interval, Task task) override;
   void dispatch(QueuePriority priority, Task task) override;
   std::unique_ptr<SerialQueue> makeSerialQueue(std::string label, QueuePriority priority) override;
+  // Only counted: a test asks quitRequests() whether the program would end.
+  void quit() override;
+  std::size_t quitRequests() const;
 
   // Moves both clocks forward. Due timers fire in deadline order (ties in the
   // order they were scheduled), each with now() at its own deadline, and the

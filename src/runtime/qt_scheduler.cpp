@@ -1,5 +1,6 @@
 #include "runtime/qt_scheduler.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -164,6 +165,12 @@ WorkerPool& QtScheduler::pool(QueuePriority priority) {
 
 void QtScheduler::dispatch(QueuePriority priority, Task task) {
   pool(priority).dispatch(std::move(task));
+}
+
+void QtScheduler::quit() {
+  // Posted like any other task, so the asking task finishes first; quit()
+  // itself is thread-safe.
+  post([] { QCoreApplication::quit(); });
 }
 
 std::unique_ptr<SerialQueue> QtScheduler::makeSerialQueue(std::string label,

@@ -37,6 +37,8 @@ class QtScheduler final : public Scheduler {
   [[nodiscard]] TaskHandle scheduleRepeating(Seconds interval, Task task) override;
   void dispatch(QueuePriority priority, Task task) override;
   std::unique_ptr<SerialQueue> makeSerialQueue(std::string label, QueuePriority priority) override;
+  // Asks the QCoreApplication's event loop to return.
+  void quit() override;
 
  private:
   struct Core;

@@ -84,6 +84,10 @@ class Scheduler {
 
   virtual std::unique_ptr<SerialQueue> makeSerialQueue(std::string label,
                                                        QueuePriority priority) = 0;
+
+  // Ends the program in order: the main loop returns once the task that
+  // asked has finished, and shutdown runs as after any other quit.
+  virtual void quit() = 0;
 };
 
 }  // namespace noeda

@@ -94,6 +94,23 @@ TEST_F(QtSchedulerTest, PostKeepsCallOrderFromEveryThreadAndRunsOnMain) {
   }
 }
 
+TEST_F(QtSchedulerTest, QuitEndsTheEventLoopAfterTheAskingTask) {
+  QtScheduler scheduler;
+  std::vector<int> order;
+  scheduler.dispatch(QueuePriority::background, [&] {
+    scheduler.post([&] {
+      scheduler.quit();
+      order.push_back(1);  // the asking task runs to its end
+    });
+  });
+  QTimer::singleShot(5000, [&] {
+    order.push_back(-1);
+    QCoreApplication::exit(1);
+  });
+  EXPECT_EQ(QCoreApplication::exec(), 0);
+  EXPECT_EQ(order, std::vector<int>{1});
+}
+
 TEST_F(QtSchedulerTest, OneShotAndRepeatingTimersOnTheRealLoop) {
   QtScheduler scheduler;
   QElapsedTimer clock;

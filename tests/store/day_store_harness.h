@@ -40,6 +40,8 @@ class OutOfOrderWorkers final : public Scheduler {
   std::unique_ptr<SerialQueue> makeSerialQueue(std::string label, QueuePriority priority) override {
     return inner_.makeSerialQueue(std::move(label), priority);
   }
+  void quit() override { inner_.quit(); }
+
 
   std::size_t workerCount() const { return workers_.size(); }
   // Runs the worker task handed in at `index`, then what it queued.

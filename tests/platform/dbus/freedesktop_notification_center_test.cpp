@@ -53,6 +53,8 @@ class ShiftedClockScheduler final : public Scheduler {
   std::unique_ptr<SerialQueue> makeSerialQueue(std::string label, QueuePriority priority) override {
     return inner_.makeSerialQueue(std::move(label), priority);
   }
+  void quit() override { inner_.quit(); }
+
 
  private:
   Scheduler& inner_;
