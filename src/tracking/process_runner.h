@@ -19,6 +19,9 @@ struct ProcessRequest {
   // After this long the process is terminated and reaped; output read until
   // then is kept.
   std::optional<Seconds> deadline;
+  // When false, standard output goes to /dev/null and run() returns once the
+  // child has exited, even while something it started still runs.
+  bool captureOutput = true;
 };
 
 struct ProcessResult {

@@ -91,11 +91,16 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
   return result;
 }
 
+// `outputFd` < 0 sends standard output to /dev/null.
 bool configureFileActions(FileActions& actions, int outputFd,
                           const std::optional<std::string>& workingDirectory) {
   auto* raw = actions.get();
+  const bool outputSet =
+      outputFd >= 0
+          ? ::posix_spawn_file_actions_adddup2(raw, outputFd, STDOUT_FILENO) == 0
+          : ::posix_spawn_file_actions_addopen(raw, STDOUT_FILENO, "/dev/null", O_WRONLY, 0) == 0;
   return ::posix_spawn_file_actions_addopen(raw, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0 &&
-         ::posix_spawn_file_actions_adddup2(raw, outputFd, STDOUT_FILENO) == 0 &&
+         outputSet &&
          ::posix_spawn_file_actions_addopen(raw, STDERR_FILENO, "/dev/null", O_WRONLY, 0) == 0 &&
          // Descriptors opened elsewhere in this process without O_CLOEXEC
          // (by a library, or on another thread) must not reach the child.
@@ -215,16 +220,20 @@ void terminateGroup(pid_t pid, int readFd, OutputBuffer& output, int& status) {
 
 ProcessResult PosixProcessRunner::run(const ProcessRequest& request) {
   ProcessResult result;
-  int pipeFds[2];
-  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return result;
-  Descriptor readEnd(pipeFds[0]);
-  Descriptor writeEnd(pipeFds[1]);
-  if (writeEnd.get() <= STDERR_FILENO) {
-    // With a standard stream closed in this process the pipe may land on 0-2,
-    // where the child's own redirections would overwrite it.
-    const int moved = ::fcntl(writeEnd.get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-    if (moved < 0) return result;
-    writeEnd.reset(moved);
+  Descriptor readEnd;
+  Descriptor writeEnd;
+  if (request.captureOutput) {
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return result;
+    readEnd.reset(pipeFds[0]);
+    writeEnd.reset(pipeFds[1]);
+    if (writeEnd.get() <= STDERR_FILENO) {
+      // With a standard stream closed in this process the pipe may land on
+      // 0-2, where the child's own redirections would overwrite it.
+      const int moved = ::fcntl(writeEnd.get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+      if (moved < 0) return result;
+      writeEnd.reset(moved);
+    }
   }
 
   FileActions actions;
@@ -261,7 +270,10 @@ ProcessResult PosixProcessRunner::run(const ProcessRequest& request) {
 
   OutputBuffer output;
   int status = -1;  // reads as neither exited nor signalled until reaped
-  bool timedOut = readOutput(readEnd.get(), until, output) == ReadEnd::deadline;
+  // Without a pipe there is no end of output to wait for: whatever the child
+  // left running may keep going once the child itself has exited.
+  bool timedOut =
+      readEnd.get() >= 0 && readOutput(readEnd.get(), until, output) == ReadEnd::deadline;
   if (!timedOut) timedOut = !waitForExit(pid, until, status);
   if (timedOut) {
     terminateGroup(pid, readEnd.get(), output, status);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -232,6 +233,39 @@ TEST_F(PosixProcessRunnerTest, AFastChildIsNotTimedOut) {
   EXPECT_FALSE(result.timedOut);
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.standardOutput, "quick\n");
+}
+
+TEST_F(PosixProcessRunnerTest, WithoutCapturedOutputReturnsWhenTheChildExits) {
+  // The background sleep would hold a captured output pipe open for 30 s.
+  const auto report =
+      std::filesystem::temp_directory_path() / ("noeda-uncaptured-" + std::to_string(::getpid()));
+  auto request = shellRequest(
+      "output=$(readlink /proc/$$/fd/1); echo \"$output\" > \"$0\"; sleep 30 & echo $! >> \"$0\"");
+  request.arguments.push_back(report.string());
+  request.deadline = Seconds(10);
+  request.captureOutput = false;
+  const auto result = runner.run(request);
+  EXPECT_TRUE(result.launched);
+  EXPECT_FALSE(result.timedOut);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_THAT(result.standardOutput, IsEmpty());
+  std::ifstream reportFile(report);
+  std::stringstream content;
+  content << reportFile.rdbuf();
+  const auto output = lines(content.str());
+  std::filesystem::remove(report);
+  ASSERT_EQ(output.size(), 2u) << content.str();
+  EXPECT_EQ(output[0], "/dev/null");
+  ::kill(std::stoi(output[1]), SIGKILL);
+
+  // The deadline still stops a child that does not exit.
+  auto stuck = shellRequest("sleep 30");
+  stuck.deadline = Seconds(0.2);
+  stuck.captureOutput = false;
+  const auto start = SteadyClock::now();
+  EXPECT_TRUE(runner.run(stuck).timedOut);
+  EXPECT_LT(SteadyClock::now() - start, std::chrono::milliseconds(1500));
+  expectNoChildrenLeft();
 }
 
 TEST_F(PosixProcessRunnerTest, CapsTheOutputAndStillReadsTheChildToItsEnd) {
