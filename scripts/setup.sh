@@ -9,11 +9,13 @@ packages=(
   # libraries
   qt6-base-dev libicu-dev libsqlite3-dev libsimdjson-dev
   libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-res0-dev libxcb-xinput-dev
-  libxcb-screensaver0-dev libxcb-sync-dev
+  libxcb-screensaver0-dev libxcb-sync-dev libcurl4-openssl-dev libssl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # integration tests: a private session bus, a display and a notification daemon
   dbus dbus-x11 xvfb xauth dunst openbox xdotool xterm x11-utils procps git
+  # the clipboard test reads the clipboard as another program would
+  xclip
 )
 
 missing=()

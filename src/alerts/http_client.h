@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runtime/time.h"
+
+namespace noeda {
+
+struct HttpRequest {
+  std::string url;  // https only
+  std::vector<std::pair<std::string, std::string>> headers;
+  // The whole exchange; none: no limit beyond the adapter's stall detection.
+  std::optional<Seconds> timeout;
+  // Ask every cache on the way for a fresh answer.
+  bool bypassCaches = false;
+};
+
+struct HttpResponse {
+  long status = 0;
+  std::string body;
+};
+
+// HTTPS with the server's certificate always verified. Both calls return at
+// once; the handler runs later on a background thread.
+class HttpClient {
+ public:
+  // None: no answer (unreachable, refused certificate, timeout, cut short).
+  using ResponseHandler = std::function<void(std::optional<HttpResponse>)>;
+  // The downloaded file, whatever the HTTP status; none as above. The file
+  // is the handler's to move; what is left of it is removed when the handler
+  // returns.
+  using DownloadHandler = std::function<void(std::optional<std::string> file)>;
+
+  virtual ~HttpClient() = default;
+  virtual void get(HttpRequest request, ResponseHandler handler) = 0;
+  // The temporary file is made in `folder`, so moving it within that file
+  // system is a rename.
+  virtual void download(HttpRequest request, std::string folder, DownloadHandler handler) = 0;
+};
+
+}  // namespace noeda

@@ -1,0 +1,67 @@
+#include "platform/curl/temporary_download_file.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "runtime/log.h"
+
+namespace noeda {
+
+std::optional<TemporaryDownloadFile> TemporaryDownloadFile::create(const std::string& folder) {
+  std::string pattern = folder;
+  if (pattern.empty() || pattern.back() != '/') pattern += '/';
+  pattern += ".noeda-download-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  // mkostemp makes the file with mode 0600 and a name no one else holds.
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) {
+    debugLog(std::string("https: no temporary download file in the folder: ") +
+             std::strerror(errno));
+    return std::nullopt;
+  }
+  return TemporaryDownloadFile(std::string(name.data()), fd);
+}
+
+TemporaryDownloadFile::TemporaryDownloadFile(TemporaryDownloadFile&& other) noexcept
+    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)) {
+  other.path_.clear();
+}
+
+TemporaryDownloadFile::~TemporaryDownloadFile() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!path_.empty() && ::unlink(path_.c_str()) != 0 && errno != ENOENT) {
+    debugLog(std::string("https: could not remove a temporary download file: ") +
+             std::strerror(errno));
+  }
+}
+
+bool TemporaryDownloadFile::write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      debugLog(std::string("https: writing the download failed: ") + std::strerror(errno));
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+bool TemporaryDownloadFile::finish() {
+  const int fd = std::exchange(fd_, -1);
+  if (::close(fd) != 0) {
+    debugLog(std::string("https: closing the download failed: ") + std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace noeda

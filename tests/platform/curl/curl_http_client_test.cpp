@@ -1,0 +1,284 @@
+#include "platform/curl/curl_http_client.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/app_version.h"
+#include "platform/curl/thread_per_task_scheduler.h"
+#include "platform/curl/tls_test_server.h"
+
+namespace noeda {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::Optional;
+using ::testing::StartsWith;
+using Route = TlsTestServer::Route;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream contents;
+  contents << file.rdbuf();
+  return std::move(contents).str();
+}
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+// Bytes of every value, so a text-mode or truncating write would show.
+std::string packageBytes(std::size_t size) {
+  std::mt19937 generator(7);
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i + 4 <= size; i += 4) {
+    const std::uint32_t word = generator();
+    std::memcpy(&bytes[i], &word, 4);
+  }
+  return bytes;
+}
+
+class CurlHttpClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A proxy in the environment must not come between us and our server.
+    ::setenv("no_proxy", "127.0.0.1,localhost", 1);
+    ::setenv("NO_PROXY", "127.0.0.1,localhost", 1);
+    std::string whyNot;
+    server = TlsTestServer::start(&whyNot);
+    ASSERT_TRUE(server) << whyNot;
+    client.emplace(scheduler, server->caBundlePath());
+    std::string pattern = (fs::temp_directory_path() / "noeda-curl-test-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
+  }
+
+  void TearDown() override {
+    scheduler.joinWorkers();
+    if (server) server->stop();
+    if (!folder.empty()) fs::remove_all(folder);
+  }
+
+  HttpRequest requestFor(const std::string& path) const {
+    HttpRequest request;
+    request.url = server->url(path);
+    request.timeout = Seconds(20);  // a hang fails the test instead of stalling it
+    return request;
+  }
+
+  // Waits for the exchange to finish; fails the test when no handler ran.
+  std::optional<HttpResponse> get(HttpRequest request, CurlHttpClient& via) {
+    std::optional<std::optional<HttpResponse>> delivered;
+    via.get(std::move(request),
+            [&](std::optional<HttpResponse> response) { delivered = std::move(response); });
+    scheduler.joinWorkers();
+    EXPECT_TRUE(delivered.has_value()) << "the handler never ran";
+    return delivered.value_or(std::nullopt);
+  }
+  std::optional<HttpResponse> get(HttpRequest request) { return get(std::move(request), *client); }
+
+  // `whileHeld` runs inside the handler, while the file is the handler's.
+  std::optional<std::string> download(
+      HttpRequest request, const fs::path& into,
+      const std::function<void(const std::string&)>& whileHeld = {}) {
+    std::optional<std::optional<std::string>> delivered;
+    client->download(std::move(request), into.string(), [&](std::optional<std::string> file) {
+      if (file && whileHeld) whileHeld(*file);
+      delivered = std::move(file);
+    });
+    scheduler.joinWorkers();  // the adapter tidies up after the handler returns
+    EXPECT_TRUE(delivered.has_value()) << "the handler never ran";
+    return delivered.value_or(std::nullopt);
+  }
+
+  ThreadPerTaskScheduler scheduler;
+  std::unique_ptr<TlsTestServer> server;
+  std::optional<CurlHttpClient> client;
+  fs::path folder;
+};
+
+TEST_F(CurlHttpClientTest, GetAnswersWithStatusAndBodyAndSendsTheRequestHeaders) {
+  server->setRoute("/feed.json", Route{.status = 200, .body = R"({"version":"1.5.0"})"});
+  HttpRequest request = requestFor("/feed.json?channel=stable");
+  request.headers = {{"Accept", "application/json"}};
+  request.bypassCaches = true;
+
+  const auto response = get(request);
+
+  ASSERT_TRUE(response);
+  EXPECT_EQ(response->status, 200);
+  EXPECT_EQ(response->body, R"({"version":"1.5.0"})");
+  const auto requests = server->requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, "GET");
+  EXPECT_EQ(requests[0].target, "/feed.json?channel=stable");
+  EXPECT_THAT(requests[0].header("Accept"), Optional(std::string("application/json")));
+  EXPECT_THAT(requests[0].header("Cache-Control"), Optional(std::string("no-cache")));
+  EXPECT_THAT(requests[0].header("Pragma"), Optional(std::string("no-cache")));
+  EXPECT_THAT(requests[0].header("User-Agent"),
+              Optional("Noeda/" + std::string(AppVersion::number)));
+}
+
+TEST_F(CurlHttpClientTest, CachesAreNotBypassedUnlessAsked) {
+  server->setRoute("/feed.json", Route{.body = "{}"});
+  ASSERT_TRUE(get(requestFor("/feed.json")));
+  const auto requests = server->requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].header("Cache-Control"), std::nullopt);
+  EXPECT_EQ(requests[0].header("Pragma"), std::nullopt);
+}
+
+TEST_F(CurlHttpClientTest, HttpErrorStatusesAreAnswers) {
+  server->setRoute("/gone", Route{.status = 404, .body = "not here"});
+  server->setRoute("/broken", Route{.status = 500, .body = "oops"});
+  const struct {
+    std::string path;
+    long status;
+    std::string body;
+  } cases[] = {{"/gone", 404, "not here"}, {"/broken", 500, "oops"}};
+  for (const auto& expected : cases) {
+    SCOPED_TRACE(expected.path);
+    const auto response = get(requestFor(expected.path));
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status, expected.status);
+    EXPECT_EQ(response->body, expected.body);
+  }
+}
+
+TEST_F(CurlHttpClientTest, FollowsRedirectsBetweenHttpsUrls) {
+  server->setRoute("/old", Route{.status = 302, .headers = {{"Location", server->url("/new")}}});
+  server->setRoute("/new", Route{.body = "moved here"});
+
+  const auto response = get(requestFor("/old"));
+
+  ASSERT_TRUE(response);
+  EXPECT_EQ(response->status, 200);
+  EXPECT_EQ(response->body, "moved here");
+  std::vector<std::string> targets;
+  for (const auto& request : server->requests()) targets.push_back(request.target);
+  EXPECT_THAT(targets, ElementsAre("/old", "/new"));
+}
+
+TEST_F(CurlHttpClientTest, FailedExchangesGetNoAnswer) {
+  const struct {
+    std::string name;
+    Route route;
+    Seconds timeout;
+  } cases[] = {
+      {"body cut short", Route{.body = std::string(100'000, 'x'), .cutAfter = 1'000}, Seconds(20)},
+      {"slower than the timeout", Route{.body = "late", .delay = std::chrono::seconds(5)},
+       Seconds(0.3)},
+      {"endless redirects", Route{.status = 302, .headers = {{"Location", "/case"}}}, Seconds(20)},
+      {"longer than the limit", Route{.body = std::string(CurlHttpClient::bodyLimit + 1, 'x')},
+       Seconds(20)},
+  };
+  for (const auto& failure : cases) {
+    SCOPED_TRACE(failure.name);
+    server->setRoute("/case", failure.route);
+    HttpRequest request = requestFor("/case");
+    request.timeout = failure.timeout;
+    EXPECT_EQ(get(request), std::nullopt);
+  }
+}
+
+TEST_F(CurlHttpClientTest, DoesNotFollowARedirectToPlainHttp) {
+  // Back to this same port: a client that followed would show as a second
+  // connection, even though the plain request could not succeed here.
+  const std::string plainHttp = "http://127.0.0.1:" + std::to_string(server->port()) + "/new";
+  server->setRoute("/old", Route{.status = 301, .headers = {{"Location", plainHttp}}});
+
+  EXPECT_EQ(get(requestFor("/old")), std::nullopt);
+  EXPECT_EQ(server->acceptedConnections(), 1u);
+}
+
+TEST_F(CurlHttpClientTest, RefusesACertificateItWasNotToldToTrust) {
+  server->setRoute("/feed.json", Route{.body = "{}"});
+  std::string whyNot;
+  const auto otherServer = TlsTestServer::start(&whyNot);
+  ASSERT_TRUE(otherServer) << whyNot;
+  const struct {
+    std::string name;
+    std::optional<std::string> caBundle;
+  } cases[] = {{"system trust store", std::nullopt},
+               {"another server's certificate", otherServer->caBundlePath()}};
+  for (const auto& trust : cases) {
+    SCOPED_TRACE(trust.name);
+    CurlHttpClient distrusting(scheduler, trust.caBundle);
+    EXPECT_EQ(get(requestFor("/feed.json"), distrusting), std::nullopt);
+  }
+  EXPECT_THAT(server->requests(), IsEmpty());
+}
+
+TEST_F(CurlHttpClientTest, UrlsThatAreNotHttpsGetNoAnswerAndNoConnection) {
+  const std::string hostAndPort = "127.0.0.1:" + std::to_string(server->port());
+  for (const std::string& url :
+       {"http://" + hostAndPort + "/feed.json", "ftp://" + hostAndPort + "/feed.json",
+        std::string("file:///etc/hostname"), std::string("127.0.0.1/feed.json")}) {
+    SCOPED_TRACE(url);
+    HttpRequest request;
+    request.url = url;
+    EXPECT_EQ(get(request), std::nullopt);
+    EXPECT_EQ(download(request, folder), std::nullopt);
+  }
+  EXPECT_EQ(server->acceptedConnections(), 0u);
+  EXPECT_THAT(namesIn(folder), IsEmpty());
+}
+
+TEST_F(CurlHttpClientTest, DownloadHandsOverTheExactBytesAndRemovesWhatIsNotMoved) {
+  const std::string package = packageBytes(3 * 1024 * 1024);
+  server->setRoute("/noeda.deb", Route{.body = package});
+
+  for (const bool moveAway : {false, true}) {
+    SCOPED_TRACE(moveAway ? "moved by the handler" : "left in place");
+    std::string held;
+    const auto file = download(requestFor("/noeda.deb"), folder, [&](const std::string& path) {
+      held = path;
+      EXPECT_EQ(fs::path(path).parent_path(), folder);
+      EXPECT_THAT(fs::path(path).filename().string(), StartsWith(".noeda-download-"));
+      EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+      EXPECT_TRUE(readFile(path) == package) << "the file differs from what was served";
+      if (moveAway) fs::rename(path, folder / "kept.deb");
+    });
+
+    ASSERT_THAT(file, Optional(held));
+    EXPECT_FALSE(fs::exists(held));
+    if (moveAway) {
+      EXPECT_THAT(namesIn(folder), ElementsAre("kept.deb"));
+      EXPECT_TRUE(readFile(folder / "kept.deb") == package);
+    } else {
+      EXPECT_THAT(namesIn(folder), IsEmpty());
+    }
+  }
+}
+
+TEST_F(CurlHttpClientTest, TruncatedDownloadGivesNoFileAndLeavesNoneBehind) {
+  server->setRoute("/noeda.deb",
+                   Route{.body = packageBytes(3 * 1024 * 1024), .cutAfter = 1024 * 1024});
+  EXPECT_EQ(download(requestFor("/noeda.deb"), folder), std::nullopt);
+  EXPECT_THAT(namesIn(folder), IsEmpty());
+}
+
+TEST_F(CurlHttpClientTest, DownloadIntoAMissingFolderGivesNoFile) {
+  server->setRoute("/noeda.deb", Route{.body = "package"});
+  EXPECT_EQ(download(requestFor("/noeda.deb"), folder / "missing"), std::nullopt);
+  EXPECT_FALSE(fs::exists(folder / "missing"));
+}
+
+}  // namespace
+}  // namespace noeda
