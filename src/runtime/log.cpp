@@ -15,11 +15,21 @@ bool debugLogEnabled() {
   return enabled;
 }
 
-void debugLog(std::string_view message) {
-  if (!debugLogEnabled()) return;
+namespace {
+
+void writeLine(std::string_view prefix, std::string_view line) {
   static std::mutex mutex;
   std::lock_guard lock(mutex);
-  std::fprintf(stderr, "noeda: %.*s\n", static_cast<int>(message.size()), message.data());
+  std::fprintf(stderr, "%.*s%.*s\n", static_cast<int>(prefix.size()), prefix.data(),
+               static_cast<int>(line.size()), line.data());
 }
+
+}  // namespace
+
+void debugLog(std::string_view message) {
+  if (debugLogEnabled()) writeLine("noeda: ", message);
+}
+
+void systemLog(std::string_view line) { writeLine({}, line); }
 
 }  // namespace noeda

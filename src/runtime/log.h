@@ -10,4 +10,8 @@ namespace noeda {
 void debugLog(std::string_view message);
 bool debugLogEnabled();
 
+// The few lines meant for the system log, always written: standard error,
+// which a desktop session hands to its journal.
+void systemLog(std::string_view line);
+
 }  // namespace noeda

@@ -1,0 +1,169 @@
+#include "alerts/update_checker.h"
+
+#include <simdjson.h>
+
+#include <charconv>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "alerts/sha256.h"
+#include "model/app_version.h"
+#include "runtime/log.h"
+
+namespace noeda {
+
+namespace {
+
+struct Feed {
+  std::string version;
+  std::optional<std::string> sha256;
+};
+
+// The feed's two members, or none when the document is not an object with a
+// string "version". A "sha256" of another type counts as absent.
+std::optional<Feed> parseFeed(const std::string& body) {
+  simdjson::dom::parser parser;
+  simdjson::dom::element root;
+  if (parser.parse(body).get(root) != simdjson::SUCCESS) return std::nullopt;
+  simdjson::dom::object object;
+  if (root.get_object().get(object) != simdjson::SUCCESS) return std::nullopt;
+  std::string_view version;
+  if (object["version"].get_string().get(version) != simdjson::SUCCESS) return std::nullopt;
+  Feed feed{std::string(version), std::nullopt};
+  std::string_view sha256;
+  if (object["sha256"].get_string().get(sha256) == simdjson::SUCCESS) {
+    feed.sha256 = std::string(sha256);
+  }
+  return feed;
+}
+
+// The pieces of a version that are whole integers (an optional sign, then
+// digits, within 64 bits), in order.
+std::vector<std::int64_t> versionNumbers(std::string_view version) {
+  std::vector<std::int64_t> numbers;
+  std::size_t begin = 0;
+  while (begin <= version.size()) {
+    const std::size_t end = std::min(version.find('.', begin), version.size());
+    std::string_view piece = version.substr(begin, end - begin);
+    begin = end + 1;
+    if (piece.starts_with('+')) piece.remove_prefix(1);
+    if (piece.empty() || piece.starts_with('+')) continue;
+    std::int64_t number = 0;
+    const auto [last, error] = std::from_chars(piece.data(), piece.data() + piece.size(), number);
+    if (error == std::errc() && last == piece.data() + piece.size()) numbers.push_back(number);
+  }
+  return numbers;
+}
+
+}  // namespace
+
+UpdateChecker::UpdateChecker(Scheduler& scheduler, HttpClient& http, DesktopOpener& opener,
+                             UpdateAddresses addresses, std::string downloadsFolder,
+                             SystemLogger log)
+    : scheduler_(scheduler),
+      http_(http),
+      opener_(opener),
+      addresses_(std::move(addresses)),
+      downloadsFolder_(std::move(downloadsFolder)),
+      log_(std::move(log)) {}
+
+UpdateChecker::~UpdateChecker() = default;
+
+void UpdateChecker::startPeriodicChecks(double intervalHours) {
+  checkForUpdates();
+  timer_ =
+      scheduler_.scheduleRepeating(Seconds(intervalHours * 3600.0), [this] { checkForUpdates(); });
+}
+
+void UpdateChecker::checkForUpdates() {
+  HttpRequest request{.url = addresses_.feed,
+                      .headers = {{"Accept", "application/json"}},
+                      .timeout = feedTimeout,
+                      .bypassCaches = true};
+  Scheduler& scheduler = scheduler_;
+  auto deliver = std::make_shared<std::optional<Feed>>();
+  Task apply = lifetime_.guard([this, deliver] {
+    applyFeed(std::move((*deliver)->version), std::move((*deliver)->sha256));
+  });
+  http_.get(std::move(request),
+            [&scheduler, deliver, apply = std::move(apply)](std::optional<HttpResponse> response) {
+              if (!response || response->body.empty()) {
+                debugLog("update feed: no answer");
+                return;
+              }
+              *deliver = parseFeed(response->body);
+              if (!*deliver) {
+                debugLog("update feed: not an object with a string \"version\"");
+                return;
+              }
+              scheduler.post(apply);
+            });
+}
+
+void UpdateChecker::applyFeed(std::string version, std::optional<std::string> sha256) {
+  const bool newer = isNewer(version, AppVersion::number);
+  latestVersion = std::move(version);
+  latestSHA256_ = std::move(sha256);
+  updateAvailable = newer;
+}
+
+void UpdateChecker::downloadAndOpenUpdate(Completion completion) {
+  const std::string destination = downloadsFolder_ + "/" + std::string(packageFileName);
+  const std::optional<std::string> expected = latestSHA256_;
+  std::error_code ignored;
+  std::filesystem::create_directories(downloadsFolder_, ignored);
+
+  Scheduler& scheduler = scheduler_;
+  auto fail = [&scheduler, completion](std::string_view why) {
+    debugLog(std::string("update download: ") + std::string(why));
+    scheduler.post([completion] { completion(false); });
+  };
+  // Unverified code is never opened: without a published checksum there is
+  // nothing to trust a package by, so there is no point fetching one.
+  if (!expected) return fail("the feed published no checksum");
+  Task succeed =
+      lifetime_.guard([this, destination, completion] { finishInstall(destination, completion); });
+
+  http_.download(
+      HttpRequest{.url = addresses_.package, .headers = {}, .timeout = {}, .bypassCaches = false},
+      downloadsFolder_,
+      [&scheduler, log = log_, expected = *expected, destination, fail = std::move(fail),
+       succeed = std::move(succeed)](std::optional<std::string> file) {
+        if (!file) return fail("no file");
+        const std::optional<std::string> actual = sha256HexOfFile(*file);
+        if (!actual) return fail("the package cannot be read");
+        if (*actual != expected) {
+          log("UpdateChecker: SHA-256 mismatch \u2014 expected " + expected + " got " + *actual);
+          return fail("checksum mismatch");
+        }
+        std::error_code error;
+        std::filesystem::remove_all(destination, error);  // nothing there is fine
+        std::filesystem::rename(*file, destination, error);
+        if (error) return fail("cannot move the package into place: " + error.message());
+        scheduler.post(succeed);
+      });
+}
+
+void UpdateChecker::finishInstall(const std::string& destination, const Completion& completion) {
+  completion(true);
+  opener_.open(destination);
+  quitTimer_ = scheduler_.schedule(Seconds(1.0), [this] { scheduler_.quit(); });
+}
+
+bool UpdateChecker::isNewer(std::string_view a, std::string_view than) {
+  const std::vector<std::int64_t> x = versionNumbers(a);
+  const std::vector<std::int64_t> y = versionNumbers(than);
+  if (x.empty() && y.empty()) return false;
+  for (std::size_t i = 0; i < std::max(x.size(), y.size()); ++i) {
+    const std::int64_t left = i < x.size() ? x[i] : 0;
+    const std::int64_t right = i < y.size() ? y[i] : 0;
+    if (left != right) return left > right;
+  }
+  return false;
+}
+
+}  // namespace noeda

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "alerts/http_client.h"
+#include "alerts/update_site.h"
+#include "runtime/lifetime.h"
+#include "runtime/published.h"
+#include "runtime/scheduler.h"
+#include "tracking/desktop_opener.h"
+
+namespace noeda {
+
+// Learns from the product web site whether a newer release exists, and on
+// request downloads its package, verifies it against the published SHA-256,
+// puts it in the Downloads folder, opens it and quits so the user can
+// install it. Main thread, except the network and file work, which runs on
+// the HTTP client's background threads.
+//
+// The HTTP client and the opener must outlive every request in flight.
+class UpdateChecker {
+ public:
+  using Completion = std::function<void(bool succeeded)>;
+  // Receives the one line meant for the system log; may be called from any
+  // thread.
+  using SystemLogger = std::function<void(std::string_view line)>;
+
+  static constexpr std::string_view packageFileName = "Noeda.deb";
+  static constexpr Seconds feedTimeout{10};
+
+  // `downloadsFolder`: the user's Downloads folder, absolute.
+  UpdateChecker(Scheduler& scheduler, HttpClient& http, DesktopOpener& opener,
+                UpdateAddresses addresses, std::string downloadsFolder, SystemLogger log);
+  ~UpdateChecker();
+  UpdateChecker(const UpdateChecker&) = delete;
+  UpdateChecker& operator=(const UpdateChecker&) = delete;
+
+  // Checks now, then every `intervalHours`.
+  void startPeriodicChecks(double intervalHours = 1.0);
+  // One read of the feed; returns at once.
+  void checkForUpdates();
+  // Downloads, verifies, stores and opens the package, then quits a second
+  // later. `completion` gets the outcome, always on the main thread. A
+  // package is only ever opened when the feed published its checksum and the
+  // download matches it.
+  void downloadAndOpenUpdate(Completion completion);
+
+  // Whether version `a` is newer than `than`: dot-separated numbers compared
+  // in order, missing ones as 0; pieces that are not whole integers are
+  // dropped.
+  static bool isNewer(std::string_view a, std::string_view than);
+
+  // Published, main thread; read them, never assign.
+  Published<std::optional<std::string>> latestVersion;
+  Published<bool> updateAvailable{false};
+
+ private:
+  void applyFeed(std::string version, std::optional<std::string> sha256);
+  void finishInstall(const std::string& destination, const Completion& completion);
+
+  Scheduler& scheduler_;
+  HttpClient& http_;
+  DesktopOpener& opener_;
+  const UpdateAddresses addresses_;
+  const std::string downloadsFolder_;
+  const SystemLogger log_;
+
+  std::optional<std::string> latestSHA256_;
+  TaskHandle timer_;
+  TaskHandle quitTimer_;
+  Lifetime lifetime_;  // last: deferred work stops before anything else goes
+};
+
+}  // namespace noeda
