@@ -1,0 +1,112 @@
+#include "runtime/atomic_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace noeda {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AtomicFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() /
+             ("noeda-atomic-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  static std::string read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static void write(const fs::path& path, const std::string& contents) {
+    std::ofstream(path, std::ios::binary) << contents;
+  }
+  std::vector<std::string> names() const {
+    std::vector<std::string> list;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      list.push_back(entry.path().filename().string());
+    }
+    std::sort(list.begin(), list.end());
+    return list;
+  }
+
+  fs::path folder;
+};
+
+TEST_F(AtomicFileTest, NewFileGetsEveryByteAndTheUsualPermissions) {
+  // Several megabytes of every byte value, NULs included, take more than
+  // one write on most systems.
+  std::string contents;
+  for (int i = 0; i < 3 * 1024 * 1024; ++i) contents += static_cast<char>(i % 251);
+  const mode_t previous = ::umask(027);
+  const bool written = writeFileAtomically((folder / "new.csv").string(), contents);
+  ::umask(previous);
+
+  ASSERT_TRUE(written);
+  EXPECT_EQ(read(folder / "new.csv"), contents);
+  struct stat info {};
+  ASSERT_EQ(::stat((folder / "new.csv").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);  // 0666 under the umask, not a private 0600
+  EXPECT_EQ(names(), std::vector<std::string>{"new.csv"});
+}
+
+TEST_F(AtomicFileTest, ReplacesTheFileAndKeepsItsNeighbours) {
+  write(folder / "history.csv", "old contents that are longer than the new ones");
+  write(folder / "other.txt", "untouched");
+  ASSERT_TRUE(writeFileAtomically((folder / "history.csv").string(), "new"));
+  EXPECT_EQ(read(folder / "history.csv"), "new");
+  EXPECT_EQ(read(folder / "other.txt"), "untouched");
+  EXPECT_EQ(names(), (std::vector<std::string>{"history.csv", "other.txt"}));
+
+  ASSERT_TRUE(writeFileAtomically((folder / "history.csv").string(), ""));
+  EXPECT_EQ(read(folder / "history.csv"), "");
+}
+
+TEST_F(AtomicFileTest, TheLongestNameTheFolderAllows) {
+  const std::string name(255, 'n');
+  ASSERT_TRUE(writeFileAtomically((folder / name).string(), "x"));
+  EXPECT_EQ(read(folder / name), "x");
+  EXPECT_EQ(names(), std::vector<std::string>{name});
+}
+
+TEST_F(AtomicFileTest, ABareNameIsWrittenInTheWorkingFolder) {
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder);
+  const bool written = writeFileAtomically("bare.csv", "x");
+  fs::current_path(previous);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(read(folder / "bare.csv"), "x");
+  EXPECT_EQ(names(), std::vector<std::string>{"bare.csv"});
+}
+
+TEST_F(AtomicFileTest, AFailedStepLeavesTheFolderAsItWas) {
+  // Tests may run as root, for whom no folder is read-only: a target that
+  // is a folder makes the last step, the rename, fail instead.
+  fs::create_directory(folder / "taken");
+  write(folder / "taken" / "inside.txt", "kept");
+  write(folder / "other.txt", "untouched");
+
+  EXPECT_FALSE(writeFileAtomically((folder / "taken").string(), "new"));
+  EXPECT_FALSE(writeFileAtomically((folder / "missing" / "a.csv").string(), "new"));
+  EXPECT_FALSE(writeFileAtomically((folder / "other.txt" / "a.csv").string(), "new"));
+
+  EXPECT_EQ(names(), (std::vector<std::string>{"other.txt", "taken"}));
+  EXPECT_EQ(read(folder / "taken" / "inside.txt"), "kept");
+  EXPECT_EQ(read(folder / "other.txt"), "untouched");
+}
+
+}  // namespace
+}  // namespace noeda
