@@ -1,10 +1,13 @@
 // The Qt adapter tests share one QApplication on a private Xvfb display,
 // made before any test runs and destroyed before the display goes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "platform/qt/qt_test_display.h"
 #include "platform/x11/child_process.h"
@@ -31,6 +34,13 @@ int main(int argc, char** argv) {
   // Test discovery only lists the names; it needs no display.
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
 
+  // Qt keeps the file dialog's history under the user's configuration
+  // folder; a test must leave the real one alone.
+  const std::filesystem::path config =
+      std::filesystem::temp_directory_path() / ("noeda-qt-config-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(config);
+  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+
   std::unique_ptr<noeda::test::X11Session> session;
   std::unique_ptr<QApplication> application;
   if (!noeda::test::xvfbMissing()) {
@@ -50,5 +60,7 @@ int main(int argc, char** argv) {
   noeda::test::application = nullptr;
   application.reset();
   session.reset();
+  std::error_code ignored;
+  std::filesystem::remove_all(config, ignored);
   return status;
 }
