@@ -52,7 +52,7 @@ std::string field(const std::string& block, const std::string& name) {
 
 std::optional<std::string> DesktopSession::missingProgram() {
   for (const char* program : {"dbus-daemon", "dbus-monitor", "dbus-send", "Xvfb", "dunst"}) {
-    if (!findOnPath(program)) return program;
+    if (!onPath(program)) return program;
   }
   return std::nullopt;
 }

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/qt/qt_test_display.h"
-#include "platform/x11/child_process.h"
+#include "support/child_process.h"
 
 namespace noeda {
 namespace {

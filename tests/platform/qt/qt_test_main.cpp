@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/qt/qt_test_display.h"
-#include "platform/x11/child_process.h"
+#include "support/child_process.h"
 #include "platform/x11/x11_session.h"
 
 namespace noeda::test {
