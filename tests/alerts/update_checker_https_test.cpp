@@ -46,9 +46,6 @@ std::string feed(const std::string& version, const std::optional<std::string>& s
 class UpdateCheckerHttpsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // A proxy in the environment must not come between us and our server.
-    ::setenv("no_proxy", "127.0.0.1,localhost", 1);
-    ::setenv("NO_PROXY", "127.0.0.1,localhost", 1);
     std::string whyNot;
     server = TlsTestServer::start(&whyNot);
     if (!server) GTEST_SKIP() << "no local TLS server: " << whyNot;

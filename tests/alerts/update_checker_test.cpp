@@ -119,15 +119,12 @@ class UpdateCheckerTest : public ::testing::Test {
   std::mutex logMutex;
   std::vector<std::string> logged;
   std::vector<std::string> events;
-  UpdateChecker checker{scheduler,
-                        http,
-                        opener,
-                        updateAddresses("https://updates.example"),
-                        downloads,
-                        [this](std::string_view line) {
-                          std::lock_guard lock(logMutex);
-                          logged.emplace_back(line);
-                        }};
+  UpdateChecker::SystemLogger logger = [this](std::string_view line) {
+    std::lock_guard lock(logMutex);
+    logged.emplace_back(line);
+  };
+  UpdateChecker checker{scheduler, http,  opener, updateAddresses("https://updates.example"),
+                        downloads, logger};
 };
 
 const std::string kPackage = "!<arch>\ndebian-binary   a package\n";
@@ -213,15 +210,8 @@ TEST_F(UpdateCheckerTest, APackageThatDoesNotMatchIsNeverOpened) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    UpdateChecker fresh{scheduler,
-                        http,
-                        opener,
-                        updateAddresses("https://updates.example"),
-                        downloads,
-                        [this](std::string_view line) {
-                          std::lock_guard lock(logMutex);
-                          logged.emplace_back(line);
-                        }};
+    UpdateChecker fresh{scheduler, http,  opener, updateAddresses("https://updates.example"),
+                        downloads, logger};
     std::ofstream(downloads + "/Noeda.deb") << "an older package";
     logged.clear();
     if (c.feed) {

@@ -57,9 +57,6 @@ std::string packageBytes(std::size_t size) {
 class CurlHttpClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // A proxy in the environment must not come between us and our server.
-    ::setenv("no_proxy", "127.0.0.1,localhost", 1);
-    ::setenv("NO_PROXY", "127.0.0.1,localhost", 1);
     std::string whyNot;
     server = TlsTestServer::start(&whyNot);
     ASSERT_TRUE(server) << whyNot;

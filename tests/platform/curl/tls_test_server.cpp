@@ -22,6 +22,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -372,6 +373,9 @@ std::optional<std::string> TlsTestServer::RecordedRequest::header(std::string_vi
 }
 
 std::unique_ptr<TlsTestServer> TlsTestServer::start(std::string* whyNot) {
+  // A proxy in the environment must not come between a client and us.
+  ::setenv("no_proxy", "127.0.0.1,localhost", 1);
+  ::setenv("NO_PROXY", "127.0.0.1,localhost", 1);
   auto state = std::make_unique<State>();
   if (!state->prepare(whyNot)) return nullptr;
   state->acceptor = std::thread([raw = state.get()] { raw->acceptLoop(); });

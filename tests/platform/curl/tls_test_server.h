@@ -45,6 +45,7 @@ class TlsTestServer {
 
   // Listening and serving once this returns; none (and the reason in
   // `whyNot`) when a key, the certificate or the socket could not be made.
+  // Sets no_proxy for 127.0.0.1 and localhost in this process.
   static std::unique_ptr<TlsTestServer> start(std::string* whyNot = nullptr);
   ~TlsTestServer();  // stop()
   TlsTestServer(const TlsTestServer&) = delete;
