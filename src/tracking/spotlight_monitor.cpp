@@ -97,11 +97,13 @@ void SpotlightMonitor::start() {
 void SpotlightMonitor::stop() { timer_.cancel(); }
 
 void SpotlightMonitor::warmUp() {
+  // Only the first ten folders are looked up, so only they are collected:
+  // a burst of changes (a clone, an unpacked archive) costs one pass.
   std::vector<std::string> folders;
   for (const std::string& path : files_.changedFiles(warmUpWindow)) {
+    if (folders.size() == kMaxFoldersLookedUp) break;
     appendUnique(folders, parentFolder(path));
   }
-  if (folders.size() > kMaxFoldersLookedUp) folders.resize(kMaxFoldersLookedUp);
   for (const std::string& folder : folders) {
     const std::optional<std::string> root = git_.gitRoot(folder);
     if (!root) continue;
@@ -112,10 +114,12 @@ void SpotlightMonitor::warmUp() {
 
 void SpotlightMonitor::scan(double multiplier) {
   const std::vector<std::string> listed = files_.changedFiles(scanWindow);
-  std::unordered_set<std::string> current(listed.begin(), listed.end());
+  std::unordered_set<std::string> current;
   std::vector<std::string> newPaths;  // in the query's order, most recent first
   for (const std::string& path : listed) {
-    if (!prevScannedPaths_.contains(path)) appendUnique(newPaths, path);
+    if (current.insert(path).second && !prevScannedPaths_.contains(path)) {
+      newPaths.push_back(path);
+    }
   }
   prevScannedPaths_ = std::move(current);
   if (newPaths.empty()) return;
@@ -127,14 +131,14 @@ void SpotlightMonitor::scan(double multiplier) {
     const SavedFileKind kind = savedFileKind(path, files_.root());
     if (kind == SavedFileKind::none) continue;
     ++(kind == SavedFileKind::source ? sourceCount : docsCount);
-    appendUnique(touchedFolders, parentFolder(path));
+    // Only ten folders are looked up, so the list never grows beyond them.
+    if (touchedFolders.size() < kMaxFoldersLookedUp)
+      appendUnique(touchedFolders, parentFolder(path));
   }
 
   std::vector<std::string> repos;
-  for (std::size_t i = 0; i < touchedFolders.size() && i < kMaxFoldersLookedUp; ++i) {
-    if (std::optional<std::string> root = git_.gitRoot(touchedFolders[i])) {
-      appendUnique(repos, *root);
-    }
+  for (const std::string& folder : touchedFolders) {
+    if (std::optional<std::string> root = git_.gitRoot(folder)) appendUnique(repos, *root);
   }
 
   const TimePoint now = scheduler_.now();
