@@ -60,7 +60,8 @@ GitQueries::GitQueries(ProcessRunner& processes, std::optional<std::string> exec
     : processes_(processes), executable_(std::move(executable)) {}
 
 std::string GitQueries::git(const std::string& folder, const std::vector<std::string>& arguments) {
-  if (!executable_) return {};
+  // git reads an empty or relative -C against our own working folder.
+  if (!executable_ || folder.empty() || folder.front() != '/') return {};
   ProcessRequest request{.executable = *executable_,
                          .arguments = {"-C", folder},
                          .environment = gitEnvironment(),

@@ -24,7 +24,8 @@ class GitQueries {
   GitQueries(ProcessRunner& processes, std::optional<std::string> executable);
 
   // Standard output of `git -C folder <arguments>`; empty when git cannot be
-  // started, and what it wrote before the watchdog stopped it.
+  // started or `folder` is not absolute, and what it wrote before the
+  // watchdog stopped it.
   std::string git(const std::string& folder, const std::vector<std::string>& arguments);
 
   // The root of the repository holding `folder`, or none.

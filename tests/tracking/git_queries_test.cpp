@@ -89,6 +89,10 @@ TEST(GitQueriesTest, AnswersNothingFromFailuresAndNonsense) {
   GitQueries missing(processes, std::nullopt);
   const std::size_t before = processes.requests().size();
   EXPECT_EQ(missing.gitRoot("/repo"), std::nullopt);
+  // Nothing runs in our own working folder by accident.
+  processes.printAndExit("/wherever\n");
+  EXPECT_EQ(git.gitRoot(""), std::nullopt);
+  EXPECT_EQ(git.gitRoot("relative/folder"), std::nullopt);
   EXPECT_EQ(processes.requests().size(), before);
 }
 
