@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "model/text.h"
 #include "runtime/log.h"
 
 namespace noeda {
@@ -40,14 +41,6 @@ std::vector<std::pair<std::string, std::optional<std::string>>> gitEnvironment()
   };
 }
 
-std::string_view trimmed(std::string_view text) {
-  constexpr std::string_view space = " \t\n\r\v\f";
-  const std::size_t first = text.find_first_not_of(space);
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(space);
-  return text.substr(first, last - first + 1);
-}
-
 bool isObjectID(std::string_view text) {
   if (text.size() != 40 && text.size() != 64) return false;
   return std::all_of(text.begin(), text.end(),
@@ -78,7 +71,7 @@ std::string GitQueries::git(const std::string& folder, const std::vector<std::st
 
 std::optional<std::string> GitQueries::gitRoot(const std::string& folder) {
   const std::string output = git(folder, {"rev-parse", "--show-toplevel"});
-  const std::string_view root = trimmed(output);
+  const std::string_view root = trimmed(output, asciiWhitespace);
   if (root.empty() || root.find("fatal") != std::string_view::npos) return std::nullopt;
   return std::string(root);
 }
@@ -87,7 +80,7 @@ std::string GitQueries::currentHead(const std::string& root) {
   const std::string output = git(root, {"rev-parse", "HEAD"});
   // Without commits git prints the word HEAD; only an object id is a head,
   // and only an object id may reach diff's argument list.
-  const std::string_view head = trimmed(output);
+  const std::string_view head = trimmed(output, asciiWhitespace);
   return isObjectID(head) ? std::string(head) : std::string();
 }
 

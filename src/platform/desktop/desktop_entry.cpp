@@ -5,17 +5,17 @@
 #include <iterator>
 #include <vector>
 
+#include "model/text.h"
+
 namespace noeda {
 namespace {
 
 // Real desktop files are a few kilobytes, large translated ones under 100 KB.
 constexpr std::size_t maximumFileSize = 1024 * 1024;
 
+// Leading blanks, and trailing blanks and a carriage return.
 std::string_view trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r");
-  return text.substr(first, last - first + 1);
+  return trimmedEnd(trimmedStart(text, " \t"), " \t\r");
 }
 
 bool isKeyCharacter(char c) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <vector>
 
+#include "model/text.h"
 #include "runtime/uuid.h"
 
 namespace noeda {
@@ -73,11 +74,7 @@ std::string baseName(std::string_view path) {
   return std::string(path.substr(path.rfind('/') + 1));
 }
 
-std::string_view trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
+std::string_view trim(std::string_view text) { return trimmed(text, " \t\r"); }
 
 // "name" of the [Application] group of a .flatpak-info file.
 std::optional<std::string> flatpakInfoName(std::string_view info) {

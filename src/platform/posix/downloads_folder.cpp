@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "model/text.h"
 #include "platform/posix/home_folder.h"
 
 namespace noeda {
@@ -19,12 +20,9 @@ std::optional<std::string> downloadEntry(std::string_view file, std::string_view
   std::size_t begin = 0;
   while (begin < file.size()) {
     const std::size_t end = std::min(file.find('\n', begin), file.size());
-    std::string_view line = file.substr(begin, end - begin);
+    const std::string_view line =
+        trimmedEnd(trimmedStart(file.substr(begin, end - begin), " \t"), " \t\r");
     begin = end + 1;
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) {
-      line.remove_suffix(1);
-    }
     if (!line.starts_with(key)) continue;
     std::string_view quoted = line.substr(key.size());
     if (quoted.size() < 2 || quoted.front() != '"' || quoted.back() != '"') continue;
