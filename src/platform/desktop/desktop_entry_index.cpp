@@ -1,12 +1,12 @@
 #include "platform/desktop/desktop_entry_index.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <tuple>
 
 #include "platform/desktop/desktop_entry.h"
+#include "runtime/environment.h"
 
 namespace noeda {
 namespace {
@@ -34,11 +34,6 @@ void addAbsolute(std::vector<std::string>& directories, std::string_view path) {
   if (std::find(directories.begin(), directories.end(), normal) == directories.end()) {
     directories.push_back(std::move(normal));
   }
-}
-
-std::optional<std::string_view> environmentValue(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? std::optional<std::string_view>(value) : std::nullopt;
 }
 
 // "sub/folder/app.desktop" -> "sub-folder-app".
@@ -78,8 +73,8 @@ std::vector<std::string> DesktopEntryIndex::standardDataDirectories(
 }
 
 std::vector<std::string> DesktopEntryIndex::standardDataDirectories() {
-  return standardDataDirectories(environmentValue("XDG_DATA_HOME"),
-                                 environmentValue("XDG_DATA_DIRS"), environmentValue("HOME"));
+  return standardDataDirectories(environmentVariable("XDG_DATA_HOME"),
+                                 environmentVariable("XDG_DATA_DIRS"), environmentVariable("HOME"));
 }
 
 DesktopEntryIndex::DesktopEntryIndex(std::vector<std::string> dataDirectories,

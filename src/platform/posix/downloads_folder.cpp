@@ -1,11 +1,11 @@
 #include "platform/posix/downloads_folder.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "model/text.h"
 #include "platform/posix/home_folder.h"
+#include "runtime/environment.h"
 
 namespace noeda {
 
@@ -69,9 +69,9 @@ std::string downloadsFolder(std::optional<std::string_view> userDirsFile, std::s
 std::optional<std::string> downloadsFolder() {
   const std::optional<std::string> home = homeFolder();
   if (!home) return std::nullopt;
-  const char* configHome = std::getenv("XDG_CONFIG_HOME");
+  const std::optional<std::string_view> configHome = environmentVariable("XDG_CONFIG_HOME");
   const std::string config =
-      configHome != nullptr && configHome[0] == '/' ? configHome : *home + "/.config";
+      configHome && configHome->starts_with('/') ? std::string(*configHome) : *home + "/.config";
   std::ifstream file(config + "/user-dirs.dirs");
   if (!file) return downloadsFolder(std::nullopt, *home);
   std::stringstream text;

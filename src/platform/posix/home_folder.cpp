@@ -3,8 +3,9 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <vector>
+
+#include "runtime/environment.h"
 
 namespace noeda {
 
@@ -25,8 +26,8 @@ std::optional<std::string> passwordDatabaseHome() {
 }  // namespace
 
 std::optional<std::string> homeFolder() {
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] == '/') return std::string(home);
+  const std::optional<std::string_view> home = environmentVariable("HOME");
+  if (home && home->starts_with('/')) return std::string(*home);
   return passwordDatabaseHome();
 }
 

@@ -1,10 +1,10 @@
 #include "platform/sqlite/data_location.h"
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/posix/home_folder.h"
+#include "runtime/environment.h"
 
 namespace noeda {
 
@@ -15,12 +15,6 @@ constexpr std::string_view fileName = "defaults.sqlite3";
 
 bool isAbsolute(std::optional<std::string_view> path) {
   return path && !path->empty() && path->front() == '/';
-}
-
-std::optional<std::string_view> environment(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr) return std::nullopt;
-  return std::string_view(value);
 }
 
 }  // namespace
@@ -40,7 +34,7 @@ std::optional<std::filesystem::path> defaultsDatabasePath(
 
 std::optional<std::filesystem::path> defaultsDatabasePath() {
   const std::optional<std::string> home = homeFolder();
-  return defaultsDatabasePath(environment("XDG_DATA_HOME"),
+  return defaultsDatabasePath(environmentVariable("XDG_DATA_HOME"),
                               home ? std::optional<std::string_view>(*home) : std::nullopt);
 }
 
