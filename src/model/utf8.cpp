@@ -47,6 +47,22 @@ bool isValidUtf8(std::string_view text) {
   return true;
 }
 
+std::string withReplacementCharacters(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const Utf8Step step = nextUtf8Sequence(bytes + i, text.size() - i);
+    if (step.valid) {
+      out.append(text.data() + i, step.length);
+    } else {
+      out += "\xEF\xBF\xBD";
+    }
+    i += step.length;
+  }
+  return out;
+}
+
 std::size_t lengthWithoutPartialCharacter(std::string_view text) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace noeda {
@@ -17,6 +18,10 @@ Utf8Step nextUtf8Sequence(const unsigned char* bytes, std::size_t remaining);
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool isValidUtf8(std::string_view text);
+
+// `text` with each ill-formed part replaced by U+FFFD, for outside bytes
+// (file names, window classes) headed for a document that must be UTF-8.
+std::string withReplacementCharacters(std::string_view text);
 
 // The length of `text` without a trailing, incomplete multi-byte sequence,
 // for output that was cut off in the middle of a character.

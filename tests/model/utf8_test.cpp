@@ -62,5 +62,25 @@ TEST(Utf8, DropsOnlyATrailingIncompleteCharacter) {
   }
 }
 
+TEST(Utf8, ReplacesEachIllFormedPartWithOneReplacementCharacter) {
+  struct Case {
+    std::string text;
+    std::string repaired;
+  };
+  const Case cases[] = {
+      {"plain \xC3\xA9", "plain \xC3\xA9"},
+      {"a\xFF"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},
+      {"\xE2\x82", "\xEF\xBF\xBD"},                              // one cut sequence, one mark
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // an overlong slash
+      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a surrogate
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(withReplacementCharacters(c.text), c.repaired) << testing::PrintToString(c.text);
+  }
+}
+
 }  // namespace
 }  // namespace noeda
