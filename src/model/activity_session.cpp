@@ -17,6 +17,17 @@ std::int64_t ActivitySession::weightedTokens() const {
   return static_cast<std::int64_t>(product);
 }
 
-double ActivitySession::duration() const { return Seconds(endTime - startTime).count(); }
+double ActivitySession::duration() const {
+  // Stored times reach some 250 years either side of the reference date, so
+  // the nanosecond difference of two of them can overflow 64 bits; then each
+  // end goes to seconds first, at most about a microsecond off.
+  Clock::rep difference = 0;
+  if (!__builtin_sub_overflow(endTime.time_since_epoch().count(),
+                              startTime.time_since_epoch().count(), &difference)) {
+    return Seconds(Clock::duration(difference)).count();
+  }
+  return Seconds(endTime.time_since_epoch()).count() -
+         Seconds(startTime.time_since_epoch()).count();
+}
 
 }  // namespace noeda

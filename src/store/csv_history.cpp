@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "model/fixed_decimal.h"
+#include "model/utf8.h"
 #include "store/day_breakdown.h"
 #include "store/load_metrics.h"
 
@@ -43,9 +44,15 @@ std::string row(const HistoryDay& entry, const std::vector<ActivitySession>& ses
 }  // namespace
 
 std::string csvField(std::string_view text) {
-  if (text.find_first_of(",\"\n") == std::string_view::npos) return std::string(text);
-  std::string quoted = "\"";
-  for (char c : text) {
+  const std::string valid = withReplacementCharacters(text);
+  constexpr std::string_view kFormulaLeads = "=+-@\t\r";
+  const bool formula =
+      !valid.empty() && kFormulaLeads.find(valid.front()) != std::string_view::npos;
+  if (!formula && valid.find_first_of(",\"\n\r") == std::string::npos) return valid;
+  // Inside the quotes the apostrophe is the cell's first character, so the
+  // cell is text; a name from another program must never run as a formula.
+  std::string quoted = formula ? "\"'" : "\"";
+  for (char c : valid) {
     if (c == '"') quoted += '"';
     quoted += c;
   }

@@ -18,8 +18,11 @@ inline constexpr std::string_view historyCSVHeader =
     "Date,Weighted Total,AI Collab,Reasoning,Output,Input,Raw Total,Sessions,Peak Hour,Top App,"
     "Saturation %";
 
-// A field as written to the file: in double quotes, with each double quote
-// doubled, when it holds a comma, a double quote or a line feed.
+// Outside text (an application name) as a field of the file: ill-formed
+// UTF-8 replaced by U+FFFD; a leading character that makes a spreadsheet
+// read a formula (= + - @ tab, carriage return) behind an apostrophe; in
+// double quotes, with each double quote doubled, when it holds a comma, a
+// double quote, a line feed or a carriage return, or was given the apostrophe.
 std::string csvField(std::string_view text);
 
 // The sessions of a history entry's day; none when they cannot be read,

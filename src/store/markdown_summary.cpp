@@ -9,12 +9,15 @@
 #include "model/fixed_decimal.h"
 #include "model/format.h"
 #include "model/token_type.h"
+#include "model/utf8.h"
 #include "store/day_breakdown.h"
 
 namespace noeda {
 namespace {
 
 constexpr std::string_view kSeparator = "  ·  ";
+// What would end a table cell or start emphasis or code, and the escape itself.
+constexpr std::string_view kMarkdownSpecials = "\\|*_`~";
 
 std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
   std::string text;
@@ -58,7 +61,7 @@ std::vector<std::string> highlights(const SummaryFigures& figures, const Calenda
   std::vector<std::string> parts;
   const DayBreakdown today = breakDown(figures.sessions, calendar);
   if (today.peakHour) parts.push_back("**Peak hour:** " + hourLabel(*today.peakHour));
-  if (today.topApp) parts.push_back("**Top app:** " + *today.topApp);
+  if (today.topApp) parts.push_back("**Top app:** " + markdownText(*today.topApp));
   if (figures.cachedVelocity >= 1) {
     parts.push_back("**Last hour:** " + formatK(figures.cachedVelocity));
   }
@@ -66,6 +69,26 @@ std::vector<std::string> highlights(const SummaryFigures& figures, const Calenda
 }
 
 }  // namespace
+
+std::string markdownText(std::string_view text) {
+  const std::string valid = withReplacementCharacters(text);
+  std::string out;
+  out.reserve(valid.size());
+  for (std::size_t i = 0; i < valid.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(valid[i]);
+    // C1 controls, U+0080 to U+009F, are the two-byte sequences C2 80 to C2 9F.
+    const bool c1 =
+        byte == 0xC2 && i + 1 < valid.size() && static_cast<unsigned char>(valid[i + 1]) <= 0x9F;
+    if (byte < 0x20 || byte == 0x7F || c1) {
+      out += ' ';
+      if (c1) ++i;
+      continue;
+    }
+    if (kMarkdownSpecials.find(valid[i]) != std::string_view::npos) out += '\\';
+    out += valid[i];
+  }
+  return out;
+}
 
 std::string weekOverWeekLine(const WeekOverWeek& week) {
   const bool rising = week.change >= 0;

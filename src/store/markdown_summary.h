@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "model/activity_session.h"
 #include "runtime/calendar.h"
@@ -27,6 +28,11 @@ struct SummaryFigures {
 // Lines joined by line feeds, none at the end. The peak hour and top app
 // come from `sessions`, in the calendar's clock hours.
 std::string markdownSummary(const SummaryFigures& figures, const Calendar& calendar);
+
+// Outside text (an application name) that stays plain text on its line:
+// ill-formed UTF-8 replaced by U+FFFD, control characters by spaces, and
+// a backslash before each character that makes table cells or emphasis.
+std::string markdownText(std::string_view text);
 
 // "**Week-over-week:** ↑+12%  (41.0k this week vs 36.6k last week)".
 std::string weekOverWeekLine(const WeekOverWeek& week);

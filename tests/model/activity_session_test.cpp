@@ -4,6 +4,9 @@
 
 #include <chrono>
 #include <limits>
+#include <string>
+
+#include "model/session_json.h"
 
 namespace noeda {
 namespace {
@@ -45,6 +48,31 @@ TEST(ActivitySessionTest, DurationIsEndMinusStartInSeconds) {
   EXPECT_DOUBLE_EQ(session.duration(), 90.5);
   session.endTime = session.startTime - std::chrono::seconds(2);
   EXPECT_DOUBLE_EQ(session.duration(), -2.0);
+}
+
+// The decoder takes times some 250 years either side of the reference date;
+// between two such ends the nanosecond difference no longer fits 64 bits.
+TEST(ActivitySessionTest, DurationBetweenTheFarthestStoredTimesIsStillRight) {
+  struct Case {
+    const char* start;
+    const char* end;
+    double seconds;
+  };
+  const Case cases[] = {
+      {"-8e9", "8e9", 1.6e10},
+      {"8e9", "-8e9", -1.6e10},
+      {"-8e9", "7999999999.5", 15999999999.5},
+      {"8e9", "8e9", 0.0},
+  };
+  for (const Case& c : cases) {
+    const std::string json =
+        std::string(R"([{"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","appBundleID":"a",)") +
+        R"("appName":"A","tokenType":"input","startTime":)" + c.start + R"(,"endTime":)" + c.end +
+        R"(,"rawTokens":1}])";
+    const auto sessions = decodeSessions(json);
+    ASSERT_TRUE(sessions) << json;
+    EXPECT_DOUBLE_EQ(sessions->front().duration(), c.seconds) << c.start << " to " << c.end;
+  }
 }
 
 }  // namespace

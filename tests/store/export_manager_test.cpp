@@ -206,13 +206,56 @@ TEST_F(ExportManagerTest, SummaryOfADayWithoutSessionsKeepsTheLastHistoryFigures
   h.scheduler.runHeldWorkers();
 }
 
-TEST(CsvFieldTest, QuotesOnlyWhatWouldBreakTheRow) {
-  EXPECT_EQ(csvField("Terminal"), "Terminal");
-  EXPECT_EQ(csvField("Editor, Pro"), "\"Editor, Pro\"");
-  EXPECT_EQ(csvField("The \"Quote\" App"), "\"The \"\"Quote\"\" App\"");
-  EXPECT_EQ(csvField("two\nlines"), "\"two\nlines\"");
-  EXPECT_EQ(csvField("carriage\rreturn"), "carriage\rreturn");
-  EXPECT_EQ(csvField(""), "");
+struct TextCase {
+  std::string text;
+  std::string expected;
+};
+
+TEST(CsvFieldTest, QuotesWhatWouldBreakTheRowAndDisarmsFormulas) {
+  const TextCase cases[] = {
+      {"Terminal", "Terminal"},
+      {"", ""},
+      {"Editor, Pro", "\"Editor, Pro\""},
+      {"The \"Quote\" App", "\"The \"\"Quote\"\" App\""},
+      {"two\nlines", "\"two\nlines\""},
+      {"carriage\rreturn", "\"carriage\rreturn\""},
+      // Only a leading character makes a formula.
+      {"=1+2", "\"'=1+2\""},
+      {"+1", "\"'+1\""},
+      {"-1", "\"'-1\""},
+      {"@SUM(A1)", "\"'@SUM(A1)\""},
+      {"\tTabbed", "\"'\tTabbed\""},
+      {"\rReturn", "\"'\rReturn\""},
+      {"=\"x\",y", "\"'=\"\"x\"\",y\""},
+      {"A=1-2", "A=1-2"},
+      {" =1", " =1"},
+      {"Caf\xC3\xA9", "Caf\xC3\xA9"},
+      {"bad\xC3(", "bad\xEF\xBF\xBD("},
+  };
+  for (const TextCase& c : cases) {
+    EXPECT_EQ(csvField(c.text), c.expected) << ::testing::PrintToString(c.text);
+  }
+}
+
+TEST(MarkdownTextTest, KeepsANameToItsLineAndCell) {
+  const TextCase cases[] = {
+      {"Terminal", "Terminal"},
+      {"", ""},
+      {"a|b", "a\\|b"},
+      {"*bold* _it_ `code` ~~del~~", "\\*bold\\* \\_it\\_ \\`code\\` \\~\\~del\\~\\~"},
+      {"back\\slash", "back\\\\slash"},
+      {"two\nlines\r\tand", "two lines  and"},
+      {std::string("nul\0del\x7F", 8), "nul del "},
+      {"c1\xC2\x85\xC2\x9F", "c1  "},
+      // Just past the C1 range, and an ordinary two-byte letter.
+      {"\xC2\xA0\xC3\xA9", "\xC2\xA0\xC3\xA9"},
+      {"bad\xC2", "bad\xEF\xBF\xBD"},
+      // Left alone: they make no cell or emphasis inside a line.
+      {"# [x](y) <b> 1.", "# [x](y) <b> 1."},
+  };
+  for (const TextCase& c : cases) {
+    EXPECT_EQ(markdownText(c.text), c.expected) << ::testing::PrintToString(c.text);
+  }
 }
 
 TEST(WeekOverWeekLineTest, ArrowSignAndRounding) {
@@ -280,6 +323,41 @@ TEST_F(ExportFileTest, ACancelOrAFailedWriteLeavesNothingBehind) {
   exporter.exportCSV();
   EXPECT_EQ(dialog.requests.size(), 2u);
   EXPECT_TRUE(folderContents().empty());
+}
+
+// Names come from window classes and desktop files that any program can
+// install, so the exports must keep them to their own cell and line.
+TEST_F(ExportFileTest, OutsideNamesReachTheFileAsPlainText) {
+  storeDay(5, {session(TokenType::input, 100, at(5, 9), "=HYPERLINK(\"http://x\",\"y\")")});
+  storeDay(8, {session(TokenType::input, 100, at(8, 9), "two\rlines")});
+  DayStore& store = h.start();
+  // Today's sessions are live, not yet repaired by a round through storage.
+  store.addSession(session(TokenType::input, 100, at(10, 9), "Caf\xC3\xA9 \xFF\xC3"));
+  h.scheduler.advance(seconds{2});
+  ExportManager& exporter = makeExporter(store);
+  dialog.answer = (folder / "history.csv").string();
+  exporter.exportCSV();
+
+  EXPECT_EQ(
+      readFile(folder / "history.csv"),
+      kHeader + "\n" +
+          "2026-03-05,100,0,0,0,100,100,1,9 AM,\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\",0.4\n"
+          "2026-03-08,100,0,0,0,100,100,1,9 AM,\"two\rlines\",0.4\n"
+          "2026-03-10,100,0,0,0,100,100,1,9 AM,Caf\xC3\xA9 \xEF\xBF\xBD\xEF\xBF\xBD,0.4");
+}
+
+TEST_F(ExportManagerTest, OutsideNamesCannotBreakTheSummary) {
+  DayStore& store = h.start();
+  store.addSession(
+      session(TokenType::input, 100, at(10, 9), "Evil | App\n## *not* a_heading \xFF~`\\"));
+  h.scheduler.advance(seconds{2});
+  makeExporter(store).copyMarkdownSummary();
+
+  ASSERT_EQ(pasteboard.texts.size(), 1u);
+  const std::string& summary = pasteboard.texts[0];
+  EXPECT_EQ(summary.substr(summary.rfind('\n') + 1),
+            "**Peak hour:** 9 AM  \xC2\xB7  **Top app:** Evil \\| App ## \\*not\\* a\\_heading "
+            "\xEF\xBF\xBD\\~\\`\\\\");
 }
 
 TEST_F(ExportManagerTest, TheSummaryGoesToTheClipboard) {
