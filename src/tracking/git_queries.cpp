@@ -12,19 +12,46 @@ namespace noeda {
 
 namespace {
 
-// Git settings that keep a repository's configuration from running
-// programs, and environment that keeps ours from pointing git elsewhere.
+// Settings that keep a repository's configuration from running programs.
+// A setting on the command line beats the repository's own, so each
+// transport is refused by name: a repository's protocol.<name>.allow would
+// beat protocol.allow alone, and a partial clone fetches a missing object
+// through whatever command its remote names (ext::, core.sshCommand,
+// remote.<name>.uploadpack). A bare repository is opened only when named
+// explicitly, so one committed inside a work tree, with a configuration of
+// its own, is never found by walking up from a folder.
+constexpr std::string_view safeSettings[] = {
+    "core.fsmonitor=false",     "safe.bareRepository=explicit", "protocol.allow=never",
+    "protocol.ext.allow=never", "protocol.file.allow=never",    "protocol.ssh.allow=never",
+    "protocol.git.allow=never", "protocol.http.allow=never",    "protocol.https.allow=never",
+};
+
 const std::vector<std::string>& safeGlobalOptions() {
-  static const std::vector<std::string> options{"--no-pager", "-c", "core.fsmonitor=false", "-c",
-                                                "protocol.allow=never"};
+  static const std::vector<std::string> options = [] {
+    std::vector<std::string> result{"--no-pager"};
+    for (std::string_view setting : safeSettings) {
+      result.emplace_back("-c");
+      result.emplace_back(setting);
+    }
+    return result;
+  }();
   return options;
 }
 
+// Environment that keeps ours from pointing git elsewhere, and the
+// variables that close what the command line cannot name.
 std::vector<std::pair<std::string, std::optional<std::string>>> gitEnvironment() {
   return {
       {"GIT_TERMINAL_PROMPT", "0"},
       // Never take the index lock a user's own git command may be waiting on.
       {"GIT_OPTIONAL_LOCKS", "0"},
+      // Set, it overrides every protocol.<name>.allow, those of remote
+      // helpers too (any git-remote-<name> on PATH, which no list of names
+      // can foresee); empty, it names no protocol, so every transport is
+      // refused.
+      {"GIT_ALLOW_PROTOCOL", ""},
+      // Gits from 2.45 on then never fetch a missing object at all.
+      {"GIT_NO_LAZY_FETCH", "1"},
       // The shortstat wording is translated; the line count reads English.
       {"LC_ALL", "C"},
       {"LANGUAGE", std::nullopt},
@@ -53,27 +80,38 @@ GitQueries::GitQueries(ProcessRunner& processes, std::optional<std::string> exec
     : processes_(processes), executable_(std::move(executable)) {}
 
 std::string GitQueries::git(const std::string& folder, const std::vector<std::string>& arguments) {
+  return run(folder, arguments, false).standardOutput;
+}
+
+ProcessResult GitQueries::run(const std::string& folder, const std::vector<std::string>& arguments,
+                              bool outputAsWritten) {
   // git reads an empty or relative -C against our own working folder.
   if (!executable_ || folder.empty() || folder.front() != '/') return {};
   ProcessRequest request{.executable = *executable_,
                          .arguments = {"-C", folder},
                          .environment = gitEnvironment(),
                          .workingDirectory = std::nullopt,
-                         .deadline = watchdog};
+                         .deadline = watchdog,
+                         .outputAsWritten = outputAsWritten};
   request.arguments.insert(request.arguments.end(), safeGlobalOptions().begin(),
                            safeGlobalOptions().end());
   request.arguments.insert(request.arguments.end(), arguments.begin(), arguments.end());
   ProcessResult result = processes_.run(request);
   if (!result.launched) debugLog("git could not be started");
   if (result.timedOut) debugLog("git stopped by its watchdog");
-  return std::move(result.standardOutput);
+  return result;
 }
 
 std::optional<std::string> GitQueries::gitRoot(const std::string& folder) {
-  const std::string output = git(folder, {"rev-parse", "--show-toplevel"});
-  const std::string_view root = trimmed(output, asciiWhitespace);
-  if (root.empty() || root.find("fatal") != std::string_view::npos) return std::nullopt;
-  return std::string(root);
+  // The root is a file name: its bytes as git wrote them, white space and
+  // all, with only git's own line feed removed. Standard error is
+  // discarded, so success is the exit status, not the wording.
+  ProcessResult result = run(folder, {"rev-parse", "--show-toplevel"}, true);
+  std::string& root = result.standardOutput;
+  if (result.exitStatus != 0 || !root.ends_with('\n')) return std::nullopt;
+  root.pop_back();
+  if (root.empty() || root.front() != '/') return std::nullopt;
+  return std::move(root);
 }
 
 std::string GitQueries::currentHead(const std::string& root) {

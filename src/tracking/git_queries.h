@@ -14,8 +14,9 @@ namespace noeda {
 // The version-control questions the repository monitor asks, each one run of
 // git with a watchdog. A repository's own configuration is outside input, so
 // git runs without a pager, prompts, file-system monitor hooks, external diff
-// or text conversion programs, or network transports: no repository can make
-// us run its commands. Paths travel as arguments, never through a shell.
+// or text conversion programs, embedded bare repositories, or any transport
+// (so a partial clone fetches nothing): no repository can make us run its
+// commands. Paths travel as arguments, never through a shell.
 class GitQueries {
  public:
   static constexpr Seconds watchdog{5};
@@ -28,7 +29,8 @@ class GitQueries {
   // watchdog stopped it.
   std::string git(const std::string& folder, const std::vector<std::string>& arguments);
 
-  // The root of the repository holding `folder`, or none.
+  // The root of the repository holding `folder`, exactly as named on disk
+  // (not necessarily UTF-8), or none.
   std::optional<std::string> gitRoot(const std::string& folder);
 
   // The commit checked out in `root`: a full object id, or empty when there
@@ -40,6 +42,9 @@ class GitQueries {
                             const std::string& to);
 
  private:
+  ProcessResult run(const std::string& folder, const std::vector<std::string>& arguments,
+                    bool outputAsWritten);
+
   ProcessRunner& processes_;
   const std::optional<std::string> executable_;
 };

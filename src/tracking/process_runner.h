@@ -22,6 +22,9 @@ struct ProcessRequest {
   // When false, standard output goes to /dev/null and run() returns once the
   // child has exited, even while something it started still runs.
   bool captureOutput = true;
+  // When true, standard output comes back byte for byte, UTF-8 or not: a
+  // file name is bytes, and a name that is not UTF-8 still names a folder.
+  bool outputAsWritten = false;
 };
 
 struct ProcessResult {
@@ -30,7 +33,7 @@ struct ProcessResult {
   // The exit status when the process exited normally.
   std::optional<int> exitStatus;
   // Standard output as UTF-8 text; output that is not valid UTF-8 reads as
-  // empty.
+  // empty, unless the request asked for the output as written.
   std::string standardOutput;
 };
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "model/activity_session.h"
+#include "model/utf8.h"
 #include "runtime/uuid.h"
 #include "store/day_store.h"
 #include "tracking/saved_file_kind.h"
@@ -31,11 +32,13 @@ std::string parentFolder(const std::string& path) {
   return path.substr(0, slash);
 }
 
-std::string lastComponent(const std::string& path) {
+// The folder name of a repository root for a session name or the screen:
+// the root itself is bytes, which need not be UTF-8.
+std::string displayedFolderName(const std::string& path) {
   std::string_view view = path;
   while (view.size() > 1 && view.back() == '/') view.remove_suffix(1);
   const std::size_t slash = view.rfind('/');
-  return std::string(slash == std::string_view::npos ? view : view.substr(slash + 1));
+  return withReplacementCharacters(slash == std::string_view::npos ? view : view.substr(slash + 1));
 }
 
 // Adds `value` unless present, keeping first-seen order.
@@ -164,7 +167,7 @@ void SpotlightMonitor::scan(double multiplier) {
   knownRepos_ = std::move(merged);
 
   if (!repos.empty()) {
-    scheduler_.post(lifetime_.guard([this, project = lastComponent(repos.front())]() mutable {
+    scheduler_.post(lifetime_.guard([this, project = displayedFolderName(repos.front())]() mutable {
       activeProject = std::move(project);
     }));
   }
@@ -179,11 +182,11 @@ void SpotlightMonitor::checkCommit(const std::string& root) {
   if (old == entry->second) return;
 
   const std::int64_t lines = git_.changedLines(root, old, entry->second);
-  store_.addSession(
-      makeSession("git.autodetect",
-                  "Git [" + lastComponent(root) + "]: commit +" + std::to_string(lines) + " lines",
-                  TokenType::output, scheduler_.now(), kCommitSessionLength,
-                  std::max(lines / 5, kMinCommitTokens)));
+  store_.addSession(makeSession(
+      "git.autodetect",
+      "Git [" + displayedFolderName(root) + "]: commit +" + std::to_string(lines) + " lines",
+      TokenType::output, scheduler_.now(), kCommitSessionLength,
+      std::max(lines / 5, kMinCommitTokens)));
 }
 
 }  // namespace noeda

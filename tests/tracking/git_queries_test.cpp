@@ -30,7 +30,7 @@ TEST(DiffStatLineCountTest, SumsInsertionsAndDeletionsButNotFiles) {
   for (const auto& c : cases) EXPECT_EQ(diffStatLineCount(c.output), c.lines) << c.output;
 }
 
-TEST(GitQueriesTest, RunsGitWithoutPagerHooksOrNetworkAndWithAWatchdog) {
+TEST(GitQueriesTest, RunsGitWithoutPagerHooksTransportsOrBareRepositoriesAndWithAWatchdog) {
   test::FakeProcessRunner processes;
   processes.printAndExit("/home/ada/my app\n");
   GitQueries git(processes, "/opt/git/bin/git");
@@ -39,14 +39,21 @@ TEST(GitQueriesTest, RunsGitWithoutPagerHooksOrNetworkAndWithAWatchdog) {
 
   const ProcessRequest request = processes.requests().at(0);
   EXPECT_EQ(request.executable, "/opt/git/bin/git");
-  EXPECT_EQ(request.arguments,
-            (std::vector<std::string>{"-C", "/home/ada/my app/src", "--no-pager", "-c",
-                                      "core.fsmonitor=false", "-c", "protocol.allow=never",
-                                      "rev-parse", "--show-toplevel"}));
+  std::vector<std::string> expected{"-C", "/home/ada/my app/src", "--no-pager"};
+  for (const char* setting :
+       {"core.fsmonitor=false", "safe.bareRepository=explicit", "protocol.allow=never",
+        "protocol.ext.allow=never", "protocol.file.allow=never", "protocol.ssh.allow=never",
+        "protocol.git.allow=never", "protocol.http.allow=never", "protocol.https.allow=never"}) {
+    expected.insert(expected.end(), {"-c", setting});
+  }
+  expected.insert(expected.end(), {"rev-parse", "--show-toplevel"});
+  EXPECT_EQ(request.arguments, expected);
   EXPECT_EQ(request.deadline, GitQueries::watchdog);
   using Variable = std::pair<std::string, std::optional<std::string>>;
   EXPECT_THAT(request.environment,
               IsSupersetOf(std::vector<Variable>{{"GIT_TERMINAL_PROMPT", "0"},
+                                                 {"GIT_ALLOW_PROTOCOL", ""},
+                                                 {"GIT_NO_LAZY_FETCH", "1"},
                                                  {"LC_ALL", "C"},
                                                  {"GIT_DIR", std::nullopt},
                                                  {"GIT_WORK_TREE", std::nullopt}}));
@@ -69,10 +76,14 @@ TEST(GitQueriesTest, AnswersNothingFromFailuresAndNonsense) {
   test::FakeProcessRunner processes;
   GitQueries git(processes, "/usr/bin/git");
 
-  processes.printAndExit("fatal: not a git repository\n", 128);
+  // A root is an absolute path, with git's line feed, from a git that
+  // exited with 0.
+  processes.printAndExit("/home/ada/app\n", 128);
   EXPECT_EQ(git.gitRoot("/tmp"), std::nullopt);
-  processes.printAndExit("  \n");
-  EXPECT_EQ(git.gitRoot("/tmp"), std::nullopt);
+  for (const char* output : {"  \n", "\n", "", "home/ada/app\n", "/home/ada/ap"}) {
+    processes.printAndExit(output);
+    EXPECT_EQ(git.gitRoot("/tmp"), std::nullopt) << output;
+  }
 
   // A repository without commits prints the word HEAD.
   processes.printAndExit("HEAD\n");

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <string>
@@ -29,7 +30,11 @@ class ScriptedGit final : public ProcessRunner {
   ProcessResult run(const ProcessRequest& request) override {
     std::lock_guard lock(mutex_);
     const std::string& folder = request.arguments.at(1);
-    const std::vector<std::string> command(request.arguments.begin() + 7, request.arguments.end());
+    // The command follows git's global options, whatever they are.
+    const auto first =
+        std::find_if(request.arguments.begin(), request.arguments.end(),
+                     [](const std::string& a) { return a == "rev-parse" || a == "diff"; });
+    const std::vector<std::string> command(first, request.arguments.end());
     log.push_back(command.at(0) + " " + command.at(1) + " " + folder);
     ProcessResult result{
         .launched = true, .timedOut = false, .exitStatus = 0, .standardOutput = {}};

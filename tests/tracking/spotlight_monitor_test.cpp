@@ -19,6 +19,7 @@
 #include "platform/inotify/inotify_change_journal.h"
 #include "platform/posix/find_executable.h"
 #include "platform/posix/posix_process_runner.h"
+#include "test_repositories.h"
 #include "tracking/saved_file_kind.h"
 #include "tracking_harness.h"
 
@@ -56,13 +57,6 @@ Summary docs(int saves, std::int64_t raw) {
 Summary commit(const std::string& repo, int lines, std::int64_t raw) {
   return {"git.autodetect", "Git [" + repo + "]: commit +" + std::to_string(lines) + " lines",
           TokenType::output, raw};
-}
-
-std::string uniqueFolder(const std::string& purpose) {
-  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  const char* tmp = std::getenv("TMPDIR");
-  return std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/noeda-" + purpose + "-" +
-         test->name() + "-" + std::to_string(getpid());
 }
 
 InotifyChangeJournal::Options journalOptions(const std::string& root) {
@@ -128,18 +122,9 @@ class SpotlightMonitorTest : public ::testing::Test, protected test::TrackingHar
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
   }
 
-  void git(const fs::path& folder, std::vector<std::string> arguments) {
-    ProcessRequest request{
-        .executable = *gitPath,
-        .arguments = {"-C", folder.string(), "-c", "user.name=Test", "-c",
-                      "user.email=test@example.com", "-c", "commit.gpgsign=false", "-c",
-                      "init.defaultBranch=main"},
-        .environment = {{"GIT_CONFIG_GLOBAL", "/dev/null"}, {"GIT_CONFIG_NOSYSTEM", "1"}},
-        .workingDirectory = std::nullopt,
-        .deadline = Seconds(30)};
-    request.arguments.insert(request.arguments.end(), arguments.begin(), arguments.end());
-    const ProcessResult result = runner.run(request);
-    ASSERT_EQ(result.exitStatus, 0) << "git " << arguments.front() << " in " << folder;
+  void git(const fs::path& folder, const std::vector<std::string>& arguments) {
+    ASSERT_EQ(test::fixtureGit(runner, *gitPath, folder, arguments).exitStatus, 0)
+        << "git " << arguments.front() << " in " << folder;
   }
   fs::path makeRepository(const std::string& relative) {
     const fs::path root = fs::path(home) / relative;
@@ -152,8 +137,8 @@ class SpotlightMonitorTest : public ::testing::Test, protected test::TrackingHar
     git(root, {"commit", "-q", "-m", "work"});
   }
 
-  const std::string home = uniqueFolder("home");
-  const std::string tools = uniqueFolder("tools");
+  const std::string home = test::uniqueFolder("home");
+  const std::string tools = test::uniqueFolder("tools");
   std::optional<std::string> gitPath;
   InotifyChangeJournal journal{journalOptions(home)};
   PosixProcessRunner runner;
@@ -246,6 +231,24 @@ TEST_F(SpotlightMonitorTest, ARepositoryWithoutCommitsAtWarmUpReportsItsFirstCom
   scan();
   EXPECT_THAT(newSessions(), ElementsAre(code(2, 30), commit("fresh", 0, 10)));
   EXPECT_EQ(monitor->activeProject.get(), "fresh");
+}
+
+TEST_F(SpotlightMonitorTest, ARootThatIsNotUtf8IsWatchedAndNamedWithReplacementCharacters) {
+  const std::string name = "caf\xE9 ";  // Latin-1, and a trailing space that is part of it
+  const fs::path repo = makeRepository(name);
+  age(write(name + "/README.md"), 1200);
+  commitAll(repo);
+  startMonitor();
+
+  write(name + "/main.c");
+  scan();
+  EXPECT_THAT(newSessions(), ElementsAre(code(1, 15)));
+  EXPECT_EQ(monitor->activeProject.get(), "caf\uFFFD ");
+
+  write(name + "/lib.c", "a\nb\n");
+  commitAll(repo);  // main.c and lib.c: 1 + 2 lines
+  scan();
+  EXPECT_THAT(newSessions(), ElementsAre(code(1, 15), commit("caf\uFFFD ", 3, 10)));
 }
 
 TEST_F(SpotlightMonitorTest, AGitThatHangsIsStoppedAndTheScanGoesOn) {

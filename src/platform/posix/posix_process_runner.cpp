@@ -283,9 +283,12 @@ ProcessResult PosixProcessRunner::run(const ProcessRequest& request) {
   result.timedOut = timedOut;
   if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
   std::string& text = output.text;
-  // Cut-off output may end inside a character; the part before it counts.
-  if (output.truncated || timedOut) text.resize(lengthWithoutPartialCharacter(text));
-  if (isValidUtf8(text)) result.standardOutput = std::move(text);
+  if (!request.outputAsWritten) {
+    // Cut-off output may end inside a character; the part before it counts.
+    if (output.truncated || timedOut) text.resize(lengthWithoutPartialCharacter(text));
+    if (!isValidUtf8(text)) text.clear();
+  }
+  result.standardOutput = std::move(text);
   return result;
 }
 

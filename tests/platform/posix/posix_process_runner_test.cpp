@@ -180,6 +180,24 @@ TEST_F(PosixProcessRunnerTest, OutputThatIsNotUtf8ReadsAsEmpty) {
   }
 }
 
+TEST_F(PosixProcessRunnerTest, OutputAsWrittenKeepsEveryByte) {
+  struct Case {
+    const char* script;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"printf 'ok \\303\\251\\n'", "ok \xC3\xA9\n"},
+      {"printf 'bad \\377\\n'", "bad \xFF\n"},
+      {"printf 'cut \\303'", "cut \xC3"},
+      {"printf ' space \\000 \\n\\n'", std::string(" space \0 \n\n", 11)},
+  };
+  for (const auto& c : cases) {
+    auto request = shellRequest(c.script);
+    request.outputAsWritten = true;
+    EXPECT_EQ(runner.run(request).standardOutput, c.expected) << c.script;
+  }
+}
+
 TEST_F(PosixProcessRunnerTest, KillsTheWholeGroupAtTheDeadlineAndKeepsEarlierOutput) {
   // The grandchild's ID comes first, so the test can check it is gone too.
   auto request = shellRequest("sleep 30 & echo $!; echo before; wait");

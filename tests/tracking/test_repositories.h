@@ -1,0 +1,43 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tracking/process_runner.h"
+
+namespace noeda::test {
+
+// A folder in the temporary folder named after the running test and this
+// process, so parallel runs never share one.
+inline std::string uniqueFolder(const std::string& purpose) {
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const char* tmp = std::getenv("TMPDIR");
+  return std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/noeda-" + purpose + "-" +
+         test->name() + "-" + std::to_string(getpid());
+}
+
+// The fixture's own git in `folder`: plain git with a private, empty
+// configuration and none of the monitor's protections, so it builds
+// repositories and shows what git does unguarded.
+inline ProcessResult fixtureGit(ProcessRunner& runner, const std::string& gitPath,
+                                const std::filesystem::path& folder,
+                                const std::vector<std::string>& arguments) {
+  ProcessRequest request{
+      .executable = gitPath,
+      .arguments = {"-C", folder.string(), "-c", "user.name=Test", "-c",
+                    "user.email=test@example.com", "-c", "commit.gpgsign=false", "-c",
+                    "init.defaultBranch=main"},
+      .environment = {{"GIT_CONFIG_GLOBAL", "/dev/null"}, {"GIT_CONFIG_NOSYSTEM", "1"}},
+      .workingDirectory = std::nullopt,
+      .deadline = Seconds(30)};
+  request.arguments.insert(request.arguments.end(), arguments.begin(), arguments.end());
+  return runner.run(request);
+}
+
+}  // namespace noeda::test
