@@ -29,40 +29,45 @@ constexpr Migration migrations[] = {
 
 static_assert(std::size(migrations) == defaultsSchemaVersion);
 
-std::optional<std::int64_t> userVersion(SqliteConnection& connection) {
-  int rc = SQLITE_OK;
-  const auto text = connection.queryText("PRAGMA user_version", rc);
+std::optional<std::int64_t> userVersion(SqliteConnection& connection, int& resultCode) {
+  const auto text = connection.queryText("PRAGMA user_version", resultCode);
   if (!text) return std::nullopt;
   std::int64_t version = 0;
   std::from_chars(text->data(), text->data() + text->size(), version);
   return version;
 }
 
-bool runMigration(SqliteConnection& connection, const Migration& migration) {
-  if (connection.exec("BEGIN IMMEDIATE") != SQLITE_OK) return false;
+// SQLITE_OK, or the code of the step that failed; the database is then as
+// it was before the migration.
+int runMigration(SqliteConnection& connection, const Migration& migration) {
+  int rc = connection.exec("BEGIN IMMEDIATE");
+  if (rc != SQLITE_OK) return rc;
   // Checked inside the transaction: another process may have got there first.
-  const auto current = userVersion(connection);
-  bool ok = current.has_value();
-  if (ok && *current < migration.version) {
+  const auto current = userVersion(connection, rc);
+  if (current && *current < migration.version) {
     const std::string bump = "PRAGMA user_version = " + std::to_string(migration.version);
-    ok = connection.exec(migration.sql) == SQLITE_OK && connection.exec(bump.c_str()) == SQLITE_OK;
+    rc = connection.exec(migration.sql);
+    if (rc == SQLITE_OK) rc = connection.exec(bump.c_str());
   }
-  if (ok && connection.exec("COMMIT") == SQLITE_OK) return true;
+  if (rc == SQLITE_OK) rc = connection.exec("COMMIT");
+  if (rc == SQLITE_OK) return rc;
   debugLog("defaults store: migration " + std::to_string(migration.version) +
            " failed: " + connection.errorMessage());
   connection.exec("ROLLBACK");
-  return false;
+  return rc;
 }
 
 }  // namespace
 
-bool migrateDefaultsSchema(SqliteConnection& connection) {
-  const auto current = userVersion(connection);
-  if (!current) return false;
+int migrateDefaultsSchema(SqliteConnection& connection) {
+  int rc = SQLITE_OK;
+  const auto current = userVersion(connection, rc);
+  if (!current) return rc;
   for (const auto& migration : migrations) {
-    if (migration.version > *current && !runMigration(connection, migration)) return false;
+    if (migration.version <= *current) continue;
+    if ((rc = runMigration(connection, migration)) != SQLITE_OK) return rc;
   }
-  return true;
+  return SQLITE_OK;
 }
 
 }  // namespace noeda

@@ -19,8 +19,8 @@ enum class StoredKind : std::int64_t {
 };
 
 // Brings the schema up to defaultsSchemaVersion, one numbered migration per
-// transaction. False (and the database as it was before the failed step)
-// when one fails.
-bool migrateDefaultsSchema(SqliteConnection& connection);
+// transaction. SQLITE_OK, or the result code of the step that failed, with
+// the database as it was before that migration.
+int migrateDefaultsSchema(SqliteConnection& connection);
 
 }  // namespace noeda

@@ -27,10 +27,11 @@ bool entryExists(const std::filesystem::path& path) {
   return lstat(path.c_str(), &info) == 0;
 }
 
-void tighten(const std::filesystem::path& path, mode_t mode) {
+void removeGroupAndOtherAccess(const std::filesystem::path& path) {
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return;
-  if ((info.st_mode & 07777) != mode && chmod(path.c_str(), mode) != 0) {
+  if (stat(path.c_str(), &info) != 0 || info.st_uid != geteuid()) return;
+  const mode_t mode = info.st_mode & 07777;
+  if ((mode & 077) != 0 && chmod(path.c_str(), mode & ~mode_t{077}) != 0) {
     logErrno("could not restrict", path, errno);
   }
 }
@@ -61,49 +62,54 @@ std::string timestamp(std::time_t now) {
 
 }  // namespace
 
-bool ensurePrivateDirectory(const std::filesystem::path& directory) {
+bool makePrivateDirectory(const std::filesystem::path& directory, std::string& problem) {
   std::filesystem::path partial;
   for (const auto& part : directory) {
     partial /= part;
     if (partial == partial.root_path()) continue;
     if (mkdir(partial.c_str(), directoryMode) != 0 && errno != EEXIST) {
-      logErrno("could not create folder", partial, errno);
+      problem = "cannot create " + partial.string() + ": " + std::strerror(errno);
       return false;
     }
   }
   struct stat info {};
-  if (stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-    debugLog("defaults store: not a folder: " + directory.string());
+  if (stat(directory.c_str(), &info) != 0) {
+    problem = "cannot reach " + directory.string() + ": " + std::strerror(errno);
     return false;
   }
-  if (info.st_uid == geteuid()) tighten(directory, directoryMode);
+  if (!S_ISDIR(info.st_mode)) {
+    problem = "not a folder: " + directory.string();
+    return false;
+  }
   return true;
 }
 
-PrivateFileState ensurePrivateFile(const std::filesystem::path& file) {
-  // Non-blocking so that a FIFO in the file's place cannot hang start-up.
-  const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, fileMode);
-  if (fd < 0) {
-    const int error = errno;
-    logErrno("could not open", file, error);
-    return entryExists(file) ? PrivateFileState::unusable : PrivateFileState::failed;
+Entry examineEntry(const std::filesystem::path& path) {
+  struct stat link {};
+  if (lstat(path.c_str(), &link) != 0) {
+    return errno == ENOENT ? Entry{EntryKind::missing} : Entry{EntryKind::unreachable, errno};
   }
-  struct stat info {};
-  PrivateFileState state = PrivateFileState::ready;
-  if (fstat(fd, &info) != 0) {
-    logErrno("could not check", file, errno);
-    state = PrivateFileState::failed;
-  } else if (!S_ISREG(info.st_mode)) {
-    debugLog("defaults store: not a regular file: " + file.string());
-    state = PrivateFileState::unusable;
-  } else if ((info.st_mode & 07777) != fileMode && fchmod(fd, fileMode) != 0) {
-    logErrno("could not restrict", file, errno);
+  struct stat target {};
+  if (stat(path.c_str(), &target) != 0) {
+    if (errno == ENOENT && S_ISLNK(link.st_mode)) return {EntryKind::danglingLink};
+    return {EntryKind::unreachable, errno};
   }
+  return {S_ISREG(target.st_mode) ? EntryKind::regularFile : EntryKind::notRegularFile};
+}
+
+int createPrivateFile(const std::filesystem::path& file) {
+  const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, fileMode);
+  if (fd < 0) return errno == EEXIST ? 0 : errno;
   close(fd);
-  if (state == PrivateFileState::ready) {
-    for (const char* companion : {"-wal", "-shm"}) tighten(withSuffix(file, companion), fileMode);
+  return 0;
+}
+
+void restrictToOwner(const std::filesystem::path& file) {
+  removeGroupAndOtherAccess(file.parent_path());
+  removeGroupAndOtherAccess(file);
+  for (const char* companion : {"-wal", "-shm"}) {
+    removeGroupAndOtherAccess(withSuffix(file, companion));
   }
-  return state;
 }
 
 std::optional<std::filesystem::path> moveAside(const std::filesystem::path& file, std::time_t now) {

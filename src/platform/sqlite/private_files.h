@@ -3,24 +3,41 @@
 #include <ctime>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace noeda {
 
 // Files only their owner may read: the defaults hold the user's activity.
+// Nothing here grants access that was taken away: a folder or file the user
+// made read-only stays so.
 
-// Creates the folder and any missing parent with mode 0700 and tightens the
-// folder itself (not its parents) to 0700. False when it cannot be made.
-bool ensurePrivateDirectory(const std::filesystem::path& directory);
+// Creates the folder and any missing parent with mode 0700. An existing
+// folder keeps its mode. False, with the reason, when it cannot be made or
+// is not a folder.
+bool makePrivateDirectory(const std::filesystem::path& directory, std::string& problem);
 
-enum class PrivateFileState {
-  ready,     // a regular file, mode 0600
-  unusable,  // something is there that cannot be opened as our file
-  failed,    // could not be created or checked: nothing to blame on the file
+enum class EntryKind {
+  missing,         // nothing there (not even a link)
+  regularFile,     // a file, or a link to one
+  danglingLink,    // a symbolic link to nothing
+  notRegularFile,  // a folder, FIFO, socket or device, or a link to one
+  unreachable,     // cannot be looked at (access, a loop of links)
 };
 
-// Creates the file with mode 0600 if it is missing, tightens an existing
-// one (and its -wal and -shm companions) to 0600.
-PrivateFileState ensurePrivateFile(const std::filesystem::path& file);
+struct Entry {
+  EntryKind kind;
+  int error = 0;  // errno for unreachable
+};
+
+Entry examineEntry(const std::filesystem::path& path);
+
+// Creates an empty file with mode 0600. 0 when it was made or someone made
+// it first, else errno.
+int createPrivateFile(const std::filesystem::path& file);
+
+// Takes group and other access away from the folder, the file and its -wal
+// and -shm companions, where they are ours.
+void restrictToOwner(const std::filesystem::path& file);
 
 // Renames the file, with its -wal and -shm companions, to
 // "<name>.corrupt-YYYYMMDD-HHMMSS" (local time of `now`) in the same folder,

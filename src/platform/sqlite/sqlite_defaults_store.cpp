@@ -70,7 +70,7 @@ SqliteDefaultsStore::SqliteDefaultsStore(const std::filesystem::path& file)
 SqliteDefaultsStore::SqliteDefaultsStore(const std::optional<std::filesystem::path>& file) {
   OpenedDefaultsDatabase opened = openDefaultsDatabase(file);
   connection_ = std::move(opened.connection);
-  persistent_ = opened.persistent;
+  storage_ = std::move(opened.storage);
   if (!connection_) return;
   auto prepare = [this](std::string_view sql) {
     int rc = SQLITE_OK;

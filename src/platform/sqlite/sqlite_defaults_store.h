@@ -8,6 +8,7 @@
 #include "model/defaults_store.h"
 #include "model/defaults_value.h"
 #include "platform/sqlite/defaults_schema.h"
+#include "platform/sqlite/defaults_storage.h"
 #include "platform/sqlite/sqlite_connection.h"
 
 namespace noeda {
@@ -19,7 +20,7 @@ namespace noeda {
 //
 // The folder holding the file is the store's own: it is created, and kept,
 // readable by the user alone (0700), the file likewise (0600). See
-// openDefaultsDatabase for damaged files and newer databases.
+// openDefaultsDatabase for damaged, unavailable and newer databases.
 class SqliteDefaultsStore final : public DefaultsStore {
  public:
   // The user's store, in $XDG_DATA_HOME/noeda.
@@ -28,7 +29,9 @@ class SqliteDefaultsStore final : public DefaultsStore {
   ~SqliteDefaultsStore() override;
 
   // False when this session's values are kept in memory only.
-  bool isPersistent() const { return persistent_; }
+  bool isPersistent() const { return storage_.persistence == DefaultsPersistence::persistent; }
+  // Where the values go, and why not to the file when they do not.
+  const DefaultsStorage& storage() const { return storage_; }
 
   std::int64_t integerForKey(std::string_view key) const override;
   double doubleForKey(std::string_view key) const override;
@@ -60,7 +63,7 @@ class SqliteDefaultsStore final : public DefaultsStore {
   SqliteStatement exists_;
   SqliteStatement upsert_;
   SqliteStatement remove_;
-  bool persistent_ = false;
+  DefaultsStorage storage_;
   DefaultsObservers observers_;
 };
 

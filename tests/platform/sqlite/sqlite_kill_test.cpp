@@ -1,23 +1,21 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
+#include <memory>
+#include <numeric>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kill_burst.h"
 #include "platform/sqlite/sqlite_defaults_store.h"
 #include "raw_database.h"
+#include "support/child_process.h"
 #include "test_folder.h"
-
-extern char** environ;
 
 namespace noeda {
 namespace {
@@ -31,65 +29,49 @@ struct KilledRun {
   int reported;  // writes 0 .. reported-1 were announced on the pipe
 };
 
-// Starts the helper, lets it write for `delay`, kills it with SIGKILL and
-// returns the indices it reported.
-std::vector<int> runAndKill(const std::filesystem::path& file, int run, BurstMode mode,
-                            std::chrono::milliseconds delay) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) {
-    ADD_FAILURE() << "pipe";
-    return {};
+struct Writer {
+  int run;
+  BurstMode mode;
+  std::chrono::milliseconds killAfter;
+};
+
+// Starts the helpers together, kills each with SIGKILL after its delay, and
+// returns what each reported, checked to be every index from 0 in order.
+std::vector<KilledRun> runAndKill(const std::filesystem::path& file,
+                                  const std::vector<Writer>& writers) {
+  std::vector<std::unique_ptr<test::ChildProcess>> helpers;
+  const auto started = std::chrono::steady_clock::now();
+  for (const Writer& writer : writers) {
+    helpers.push_back(std::make_unique<test::ChildProcess>(
+        std::vector<std::string>{NOEDA_KILL_HELPER, file.string(), std::to_string(writer.run),
+                                 writer.mode == BurstMode::big ? "big" : "mixed"}));
+    if (!helpers.back()->started()) ADD_FAILURE() << "cannot start " << NOEDA_KILL_HELPER;
   }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  std::string helper = NOEDA_KILL_HELPER;
-  std::string path = file.string();
-  std::string runText = std::to_string(run);
-  std::string modeText = mode == BurstMode::big ? "big" : "mixed";
-  char* argv[] = {helper.data(), path.data(), runText.data(), modeText.data(), nullptr};
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, helper.c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  if (spawned != 0) {
-    close(fds[0]);
-    ADD_FAILURE() << "cannot start " << helper;
-    return {};
+  std::vector<std::size_t> byDelay(writers.size());
+  std::iota(byDelay.begin(), byDelay.end(), 0);
+  std::sort(byDelay.begin(), byDelay.end(), [&](std::size_t a, std::size_t b) {
+    return writers[a].killAfter < writers[b].killAfter;
+  });
+  for (const std::size_t i : byDelay) {
+    std::this_thread::sleep_until(started + writers[i].killAfter);
+    kill(helpers[i]->pid(), SIGKILL);
   }
 
-  // Keep the pipe drained so the helper never blocks on it.
-  std::string output;
-  char buffer[65536];
-  bool open = true;
-  const auto deadline = std::chrono::steady_clock::now() + delay;
-  while (open) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) break;
-    pollfd readable{fds[0], POLLIN, 0};
-    if (poll(&readable, 1, static_cast<int>(left.count())) > 0) {
-      const ssize_t n = read(fds[0], buffer, sizeof buffer);
-      if (n <= 0) open = false;
-      if (n > 0) output.append(buffer, static_cast<std::size_t>(n));
+  std::vector<KilledRun> killed;
+  for (std::size_t i = 0; i < writers.size(); ++i) {
+    // -1: ended by a signal. A helper that stops by itself found a write
+    // that did not happen, or a store that would not keep its values.
+    EXPECT_EQ(helpers[i]->waitForExit(), -1) << "helper " << i << " ended on its own";
+    const std::string output = helpers[i]->output();
+    int reported = 0;
+    std::size_t start = 0;
+    for (std::size_t end; (end = output.find('\n', start)) != std::string::npos; start = end + 1) {
+      EXPECT_EQ(std::stoi(output.substr(start, end - start)), reported) << "helper " << i;
+      ++reported;
     }
+    killed.push_back({writers[i].run, writers[i].mode, reported});
   }
-  kill(pid, SIGKILL);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) {
-    output.append(buffer, static_cast<std::size_t>(n));
-  }
-  close(fds[0]);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-      << "the helper ended on its own, status " << status;
-
-  std::vector<int> reported;
-  std::size_t start = 0;
-  for (std::size_t end; (end = output.find('\n', start)) != std::string::npos; start = end + 1) {
-    reported.push_back(std::stoi(output.substr(start, end - start)));
-  }
-  return reported;
+  return killed;
 }
 
 void expectRunSurvived(const SqliteDefaultsStore& store, const KilledRun& killed) {
@@ -116,36 +98,77 @@ void expectRunSurvived(const SqliteDefaultsStore& store, const KilledRun& killed
   }
 }
 
-TEST(SqliteKillTest, EveryReportedWriteSurvivesSigkill) {
-  testing::TestFolder folder;
-  const auto file = folder.databaseFile();
-  const unsigned seed = std::random_device{}();
-  SCOPED_TRACE("seed " + std::to_string(seed));
-  std::mt19937 random(seed);
-  std::uniform_int_distribution<int> delayMs(3, 250);
+// After every kill the next start opens the file as it is: no repair but
+// SQLite's own recovery, nothing set aside, every reported write there.
+void expectSurvivors(const std::filesystem::path& file, const std::vector<KilledRun>& runs) {
+  {
+    SqliteDefaultsStore store(file);
+    ASSERT_TRUE(store.isPersistent());
+    for (const auto& killed : runs) expectRunSurvived(store, killed);
+  }
+  testing::RawDatabase raw(file);
+  EXPECT_EQ(raw.query("PRAGMA integrity_check"), "ok");
+  for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos);
+  }
+}
 
+class SqliteKillTest : public ::testing::Test {
+ protected:
+  // One writer, or two starting at once, each killed after its own delay.
+  std::vector<Writer> writers(int round, int firstRun, std::uniform_int_distribution<int>& delay) {
+    std::vector<Writer> result;
+    const int count = round % 2 == 0 ? 1 : 2;
+    for (int i = 0; i < count; ++i) {
+      const int run = firstRun + i;
+      result.push_back({run, run % 2 == 0 ? BurstMode::mixed : BurstMode::big,
+                        std::chrono::milliseconds(delay(random))});
+    }
+    return result;
+  }
+
+  static std::string describe(const std::vector<Writer>& writers) {
+    std::string text;
+    for (const Writer& w : writers) {
+      text += " run " + std::to_string(w.run) + " killed after " +
+              std::to_string(w.killAfter.count()) + " ms;";
+    }
+    return text;
+  }
+
+  testing::TestFolder folder;
+  const std::filesystem::path file = folder.databaseFile();
+  const unsigned seed = std::random_device{}();
+  std::mt19937 random{seed};
+};
+
+TEST_F(SqliteKillTest, AKillWhileTheFileIsCreatedAndMigratedLeavesItUsable) {
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  // Starting a helper takes a few milliseconds, creating and migrating the
+  // file a few more: these kills land on the open.
+  std::uniform_int_distribution<int> delay(0, 15);
+  for (int round = 0; round < 10; ++round) {
+    std::filesystem::remove_all(file.parent_path());
+    const auto killed = writers(round, 2 * round, delay);
+    SCOPED_TRACE(describe(killed));
+    expectSurvivors(file, runAndKill(file, killed));
+  }
+}
+
+TEST_F(SqliteKillTest, EveryReportedWriteSurvivesSigkill) {
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::uniform_int_distribution<int> delay(0, 250);
   std::vector<KilledRun> runs;
   int totalReported = 0;
-  for (int run = 0; run < 8; ++run) {
-    const BurstMode mode = run % 2 == 0 ? BurstMode::mixed : BurstMode::big;
-    const std::chrono::milliseconds delay(delayMs(random));
-    SCOPED_TRACE("run " + std::to_string(run) + " killed after " + std::to_string(delay.count()) +
-                 " ms");
-    const auto reported = runAndKill(file, run, mode, delay);
-    for (std::size_t i = 0; i < reported.size(); ++i) ASSERT_EQ(reported[i], static_cast<int>(i));
-    runs.push_back({run, mode, static_cast<int>(reported.size())});
-    totalReported += static_cast<int>(reported.size());
-
-    {
-      SqliteDefaultsStore store(file);
-      ASSERT_TRUE(store.isPersistent());
-      for (const auto& killed : runs) expectRunSurvived(store, killed);
+  for (int round = 0, run = 0; round < 8; ++round) {
+    const auto killed = writers(round, run, delay);
+    run += static_cast<int>(killed.size());
+    SCOPED_TRACE(describe(killed));
+    for (const KilledRun& one : runAndKill(file, killed)) {
+      runs.push_back(one);
+      totalReported += one.reported;
     }
-    testing::RawDatabase raw(file);
-    EXPECT_EQ(raw.query("PRAGMA integrity_check"), "ok");
-    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
-      EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos);
-    }
+    expectSurvivors(file, runs);
   }
   EXPECT_GT(totalReported, 0);
 }

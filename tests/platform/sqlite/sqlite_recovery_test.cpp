@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <functional>
@@ -153,6 +154,9 @@ TEST_F(SqliteRecoveryTest, ADatabaseFromANewerVersionIsLeftUntouched) {
       raw.exec("PRAGMA user_version = 2");
     }
     ASSERT_EQ(fs::exists(log), pendingLog);
+    // Modes the user chose stay too.
+    chmod(file.c_str(), 0644);
+    chmod(file.parent_path().c_str(), 0755);
     const std::string original = testing::readFile(file);
     const std::string originalLog = pendingLog ? testing::readFile(log) : "";
     {
@@ -165,7 +169,16 @@ TEST_F(SqliteRecoveryTest, ADatabaseFromANewerVersionIsLeftUntouched) {
     EXPECT_EQ(testing::readFile(file), original);
     if (pendingLog) {
       EXPECT_EQ(testing::readFile(log), originalLog);
+    } else {
+      // Never opened: no log or index appears beside it.
+      EXPECT_FALSE(fs::exists(log));
+      EXPECT_FALSE(fs::exists(file.string() + "-shm"));
     }
+    struct stat info {};
+    stat(file.c_str(), &info);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+    stat(file.parent_path().c_str(), &info);
+    EXPECT_EQ(info.st_mode & 07777, 0755u);
     EXPECT_TRUE(asideEntries().empty());
     testing::RawDatabase raw(file);
     EXPECT_EQ(raw.query("SELECT value FROM defaults"), "5");
