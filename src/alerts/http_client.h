@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,6 +11,13 @@
 
 namespace noeda {
 
+// Slower than `bytesPerSecond` for `during` in a row counts as a dead line.
+struct LowSpeedLimit {
+  std::uint64_t bytesPerSecond = 0;
+  Seconds during{0};
+};
+
+// An exchange that breaks one of its bounds fails: no answer, no file.
 struct HttpRequest {
   std::string url;  // https only
   std::vector<std::pair<std::string, std::string>> headers;
@@ -17,6 +25,14 @@ struct HttpRequest {
   std::optional<Seconds> timeout;
   // Ask every cache on the way for a fresh answer.
   bool bypassCaches = false;
+  // The largest body taken, whether or not the server announces a length;
+  // none: the adapter's own limit for answers held in memory, none for files.
+  std::optional<std::uint64_t> maxBodyBytes{};
+  // None: the adapter's stall detection.
+  std::optional<LowSpeedLimit> lowSpeed{};
+  // Downloads only: the space the folder's file system must still have free
+  // with the file in it. A download stops before it would eat into it.
+  std::uint64_t keepFreeBytes = 0;
 };
 
 struct HttpResponse {

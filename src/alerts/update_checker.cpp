@@ -2,6 +2,7 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <filesystem>
@@ -21,10 +22,12 @@ namespace {
 struct Feed {
   std::string version;
   std::optional<std::string> sha256;
+  std::optional<std::uint64_t> packageSize;
 };
 
-// The feed's two members, or none when the document is not an object with a
-// string "version". A "sha256" of another type counts as absent.
+// The feed's members, or none when the document is not an object with a
+// string "version". A "sha256" that is not a string, or a "size" that is not
+// a whole number of bytes, counts as absent.
 std::optional<Feed> parseFeed(const std::string& body) {
   simdjson::dom::parser parser;
   simdjson::dom::element root;
@@ -33,11 +36,13 @@ std::optional<Feed> parseFeed(const std::string& body) {
   if (root.get_object().get(object) != simdjson::SUCCESS) return std::nullopt;
   std::string_view version;
   if (object["version"].get_string().get(version) != simdjson::SUCCESS) return std::nullopt;
-  Feed feed{std::string(version), std::nullopt};
+  Feed feed{std::string(version), std::nullopt, std::nullopt};
   std::string_view sha256;
   if (object["sha256"].get_string().get(sha256) == simdjson::SUCCESS) {
     feed.sha256 = std::string(sha256);
   }
+  std::uint64_t size = 0;
+  if (object["size"].get_uint64().get(size) == simdjson::SUCCESS) feed.packageSize = size;
   return feed;
 }
 
@@ -87,7 +92,8 @@ void UpdateChecker::checkForUpdates() {
   Scheduler& scheduler = scheduler_;
   auto deliver = std::make_shared<std::optional<Feed>>();
   Task apply = lifetime_.guard([this, deliver] {
-    applyFeed(std::move((*deliver)->version), std::move((*deliver)->sha256));
+    applyFeed(std::move((*deliver)->version), std::move((*deliver)->sha256),
+              (*deliver)->packageSize);
   });
   http_.get(std::move(request),
             [&scheduler, deliver, apply = std::move(apply)](std::optional<HttpResponse> response) {
@@ -104,10 +110,12 @@ void UpdateChecker::checkForUpdates() {
             });
 }
 
-void UpdateChecker::applyFeed(std::string version, std::optional<std::string> sha256) {
+void UpdateChecker::applyFeed(std::string version, std::optional<std::string> sha256,
+                              std::optional<std::uint64_t> packageSize) {
   const bool newer = isNewer(version, AppVersion::number);
   latestVersion = std::move(version);
   latestSHA256_ = std::move(sha256);
+  latestPackageSize_ = packageSize;
   updateAvailable = newer;
 }
 
@@ -128,9 +136,16 @@ void UpdateChecker::downloadAndOpenUpdate(Completion completion) {
   Task succeed =
       lifetime_.guard([this, destination, completion] { finishInstall(destination, completion); });
 
+  const HttpRequest request{
+      .url = addresses_.package,
+      .headers = {},
+      .timeout = downloadDeadline,
+      .bypassCaches = false,
+      .maxBodyBytes = std::min(latestPackageSize_.value_or(maxPackageBytes), maxPackageBytes),
+      .lowSpeed = downloadLowSpeed,
+      .keepFreeBytes = downloadsReserveBytes};
   http_.download(
-      HttpRequest{.url = addresses_.package, .headers = {}, .timeout = {}, .bypassCaches = false},
-      downloadsFolder_,
+      request, downloadsFolder_,
       [&scheduler, log = log_, expected = *expected, destination, fail = std::move(fail),
        succeed = std::move(succeed)](std::optional<std::string> file) {
         if (!file) return fail("no file");

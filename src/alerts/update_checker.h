@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,6 +31,18 @@ class UpdateChecker {
 
   static constexpr std::string_view packageFileName = "Noeda.deb";
   static constexpr Seconds feedTimeout{10};
+  // The download's bounds. No package comes near the ceiling; a feed that
+  // states the package's size lowers it to that size.
+  static constexpr std::uint64_t maxPackageBytes = 512ull * 1024 * 1024;
+  // Fifty MiB at a quarter of a megabit a second still arrive within the
+  // deadline. Below the lowest speed not even 8 MiB would, so a minute under
+  // it counts as a dead line.
+  static constexpr Seconds downloadDeadline{30 * 60};
+  static constexpr LowSpeedLimit downloadLowSpeed{.bytesPerSecond = 4 * 1024,
+                                                  .during = Seconds(60)};
+  // Left free in the Downloads folder's file system, so the package never
+  // takes the last of the user's disk.
+  static constexpr std::uint64_t downloadsReserveBytes = 64ull * 1024 * 1024;
 
   // `downloadsFolder`: the user's Downloads folder, absolute.
   UpdateChecker(Scheduler& scheduler, HttpClient& http, DesktopOpener& opener,
@@ -58,7 +71,8 @@ class UpdateChecker {
   Published<bool> updateAvailable{false};
 
  private:
-  void applyFeed(std::string version, std::optional<std::string> sha256);
+  void applyFeed(std::string version, std::optional<std::string> sha256,
+                 std::optional<std::uint64_t> packageSize);
   void finishInstall(const std::string& destination, const Completion& completion);
 
   Scheduler& scheduler_;
@@ -69,6 +83,7 @@ class UpdateChecker {
   const SystemLogger log_;
 
   std::optional<std::string> latestSHA256_;
+  std::optional<std::uint64_t> latestPackageSize_;  // bytes, as the feed states
   TaskHandle timer_;
   TaskHandle quitTimer_;
   Lifetime lifetime_;  // last: deferred work stops before anything else goes

@@ -37,9 +37,11 @@ std::string randomBytes(std::size_t size) {
 
 const std::string kPackage = randomBytes(3 * 1024 * 1024);
 
-std::string feed(const std::string& version, const std::optional<std::string>& sha256) {
+std::string feed(const std::string& version, const std::optional<std::string>& sha256,
+                 std::optional<std::size_t> size = std::nullopt) {
   std::string body = R"({"version": ")" + version + '"';
   if (sha256) body += R"(, "sha256": ")" + *sha256 + '"';
+  if (size) body += R"(, "size": )" + std::to_string(*size);
   return body + "}";
 }
 
@@ -132,7 +134,7 @@ TEST_F(UpdateCheckerHttpsTest, AFeedAnnouncingANewerVersionOffersIt) {
 }
 
 TEST_F(UpdateCheckerHttpsTest, AVerifiedPackageLandsInDownloadsAndOpensBeforeTheQuit) {
-  publish(feed("1.4.6", sha256Hex(kPackage)));
+  publish(feed("1.4.6", sha256Hex(kPackage), kPackage.size()));
   server->setRoute("/Noeda.deb", {.status = 200, .body = kPackage});
   readFeed();
 
@@ -178,6 +180,21 @@ TEST_F(UpdateCheckerHttpsTest, EveryFailureLeavesTheOlderPackageAlone) {
     EXPECT_EQ(scheduler.quitRequests(), 0u);
     events.clear();
   }
+}
+
+TEST_F(UpdateCheckerHttpsTest, AnEndlessPackageStopsAtTheStatedSizeAndLeavesNothing) {
+  publish(feed("1.4.6", sha256Hex(kPackage), kPackage.size()));
+  // No length announced, and far more than the feed said the package is.
+  server->setRoute("/Noeda.deb",
+                   {.status = 200, .body = kPackage, .endlessUpTo = 64 * kPackage.size()});
+  readFeed();
+
+  EXPECT_EQ(download(), false);
+  EXPECT_THAT(logged, IsEmpty()) << "the download ran past the stated size into verification";
+  EXPECT_EQ(installed(), "an older package");
+  EXPECT_EQ(filesInDownloads(), 1u);
+  EXPECT_THAT(events, ElementsAre("completion false"));
+  EXPECT_EQ(scheduler.quitRequests(), 0u);
 }
 
 TEST_F(UpdateCheckerHttpsTest, AnUnreachableServerGivesFalse) {

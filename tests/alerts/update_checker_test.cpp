@@ -188,6 +188,36 @@ TEST_F(UpdateCheckerTest, AVerifiedPackageReplacesTheOldOneOpensAndQuits) {
   EXPECT_EQ(std::distance(fs::directory_iterator(downloads), fs::directory_iterator()), 1);
 }
 
+TEST_F(UpdateCheckerTest, TheDownloadIsBoundedByTheStatedSizeUnderACeiling) {
+  const std::uint64_t ceiling = UpdateChecker::maxPackageBytes;
+  const struct {
+    const char* size;  // the feed's "size" as written; none: not there
+    std::uint64_t limit;
+  } cases[] = {
+      // In this order, so an absent size after a stated one shows it is not kept.
+      {"3145728", 3145728}, {"1099511627776", ceiling},
+      {nullptr, ceiling},   {R"("3145728")", ceiling},
+      {"-1", ceiling},      {"3.5", ceiling},
+      {"3e6", ceiling},     {"null", ceiling},
+  };
+  http.package = kPackage;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size ? c.size : "no size");
+    std::string feed = R"({"version": "1.4.6", "sha256": ")" + sha256Hex(kPackage) + '"';
+    if (c.size) feed += std::string(R"(, "size": )") + c.size;
+    readFeed(feed + "}");
+    download();
+
+    const HttpRequest& request = http.requests.back();
+    EXPECT_EQ(request.url, "https://updates.example/Noeda.deb");
+    EXPECT_EQ(request.maxBodyBytes, c.limit);
+    EXPECT_EQ(request.timeout, UpdateChecker::downloadDeadline);
+    ASSERT_TRUE(request.lowSpeed);
+    EXPECT_EQ(request.lowSpeed->bytesPerSecond, UpdateChecker::downloadLowSpeed.bytesPerSecond);
+    EXPECT_EQ(request.keepFreeBytes, UpdateChecker::downloadsReserveBytes);
+  }
+}
+
 TEST_F(UpdateCheckerTest, APackageThatDoesNotMatchIsNeverOpened) {
   const std::string right = sha256Hex(kPackage);
   std::string upper = right;

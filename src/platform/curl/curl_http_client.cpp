@@ -1,5 +1,7 @@
 #include "platform/curl/curl_http_client.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "platform/curl/curl_transfer.h"
@@ -12,17 +14,12 @@ namespace {
 std::optional<HttpResponse> fetchIntoMemory(const HttpRequest& request,
                                             const std::optional<std::string>& caBundle) {
   HttpResponse response;
-  bool overLimit = false;
-  const BodySink collect = [&](std::string_view chunk) {
-    if (chunk.size() > CurlHttpClient::bodyLimit - response.body.size()) {
-      overLimit = true;
-      return false;
-    }
+  BodySink collect;
+  collect.write = [&](std::string_view chunk) {
     response.body.append(chunk);
     return true;
   };
-  const auto status = performTransfer(request, caBundle, collect, CurlHttpClient::bodyLimit);
-  if (overLimit) debugLog("https: answer longer than the limit, dropped");
+  const auto status = performTransfer(request, caBundle, collect);
   if (!status) return std::nullopt;
   response.status = *status;
   return response;
@@ -38,12 +35,17 @@ void downloadToFile(const HttpRequest& request, const std::optional<std::string>
     handler(std::nullopt);
     return;
   }
-  auto file = TemporaryDownloadFile::create(folder);
+  auto file = TemporaryDownloadFile::create(folder, request.keepFreeBytes);
   if (!file) {
     handler(std::nullopt);
     return;
   }
-  const BodySink store = [&](std::string_view chunk) { return file->write(chunk); };
+  BodySink store;
+  // An announced length that cannot fit is refused before its first byte.
+  store.begin = [&](std::optional<std::uint64_t> announcedLength) {
+    return !announcedLength || file->hasRoomFor(*announcedLength);
+  };
+  store.write = [&](std::string_view chunk) { return file->write(chunk); };
   const bool received = performTransfer(request, caBundle, store).has_value();
   if (!file->finish() || !received) {
     file.reset();
@@ -65,6 +67,8 @@ CurlHttpClient::~CurlHttpClient() = default;
 // The tasks hold copies of what they need, never `this`, so an exchange in
 // flight outlives the client safely.
 void CurlHttpClient::get(HttpRequest request, ResponseHandler handler) {
+  request.maxBodyBytes =
+      std::min<std::uint64_t>(request.maxBodyBytes.value_or(bodyLimit), bodyLimit);
   scheduler_.dispatch(QueuePriority::background,
                       [request = std::move(request), handler = std::move(handler),
                        caBundle = caBundle_] { handler(fetchIntoMemory(request, caBundle)); });

@@ -13,7 +13,8 @@ namespace noeda {
 // switch to turn that off); only https is spoken, redirects included.
 class CurlHttpClient final : public HttpClient {
  public:
-  // Answers longer than this are cut off and count as no answer.
+  // The most an answer held in memory may be, whatever the request allows;
+  // a longer one counts as no answer.
   static constexpr std::size_t bodyLimit = 16 * 1024 * 1024;
 
   // `caBundle`: a PEM file of the certificates to trust instead of the

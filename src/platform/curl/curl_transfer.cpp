@@ -4,10 +4,13 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -19,9 +22,10 @@ namespace {
 
 constexpr long maxRedirects = 5;
 constexpr long connectTimeoutMs = 30'000;
-// Less than a byte a second for a minute counts as a dead connection.
-constexpr long stallBytesPerSecond = 1;
-constexpr long stallSeconds = 60;
+// Less than a byte a second for a minute counts as a dead connection. It
+// holds for requests that name no lowest speed, and is the floor for those
+// that do, so no request can turn the check off.
+constexpr LowSpeedLimit stallDetection{.bytesPerSecond = 1, .during = Seconds(60)};
 
 struct EasyDeleter {
   void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
@@ -111,6 +115,20 @@ long timeoutMilliseconds(Seconds timeout) {
   return static_cast<long>(ms);
 }
 
+// Whole seconds, at least one: curl counts the low-speed time in seconds.
+long lowSpeedSeconds(Seconds during) {
+  const double seconds = std::ceil(during.count());
+  if (!(seconds >= 1.0)) return 1;
+  if (seconds >= static_cast<double>(LONG_MAX)) return LONG_MAX;
+  return static_cast<long>(seconds);
+}
+
+long lowSpeedBytesPerSecond(std::uint64_t bytesPerSecond) {
+  const std::uint64_t floor = stallDetection.bytesPerSecond;
+  return static_cast<long>(
+      std::clamp<std::uint64_t>(bytesPerSecond, floor, static_cast<std::uint64_t>(LONG_MAX)));
+}
+
 HeaderList requestHeaders(const HttpRequest& request) {
   curl_slist* list = nullptr;
   auto append = [&](const std::string& line) {
@@ -124,11 +142,50 @@ HeaderList requestHeaders(const HttpRequest& request) {
   return HeaderList(list);
 }
 
-size_t writeBody(char* data, size_t size, size_t count, void* sinkPointer) {
+std::optional<std::uint64_t> announcedLength(CURL* handle) {
+  curl_off_t length = -1;
+  if (curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK ||
+      length < 0) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint64_t>(length);
+}
+
+// Counts the body against the request's limit itself: libcurl enforces its
+// own size limit only when the server announces a length.
+class BodyReceiver {
+ public:
+  BodyReceiver(CURL* handle, const BodySink& sink, std::optional<std::uint64_t> limit)
+      : handle_(handle), sink_(sink), limit_(limit) {}
+
+  bool take(std::string_view chunk) {
+    if (!begun_) {
+      begun_ = true;
+      if (sink_.begin && !sink_.begin(announcedLength(handle_))) return false;
+    }
+    if (limit_ && chunk.size() > *limit_ - received_) {
+      overLimit_ = true;
+      return false;
+    }
+    received_ += chunk.size();
+    return sink_.write(chunk);
+  }
+  bool overLimit() const { return overLimit_; }
+
+ private:
+  CURL* handle_;
+  const BodySink& sink_;
+  const std::optional<std::uint64_t> limit_;
+  std::uint64_t received_ = 0;
+  bool begun_ = false;
+  bool overLimit_ = false;
+};
+
+size_t writeBody(char* data, size_t size, size_t count, void* receiverPointer) {
   const size_t length = size * count;
   try {
-    const auto& sink = *static_cast<const BodySink*>(sinkPointer);
-    return sink(std::string_view(data, length)) ? length : 0;
+    auto& receiver = *static_cast<BodyReceiver*>(receiverPointer);
+    return receiver.take(std::string_view(data, length)) ? length : 0;
   } catch (...) {
     return 0;  // an exception must not cross libcurl's C frames
   }
@@ -160,7 +217,7 @@ bool isHttpsUrl(std::string_view url) {
 
 std::optional<long> performTransfer(const HttpRequest& request,
                                     const std::optional<std::string>& caBundle,
-                                    const BodySink& sink, std::optional<std::size_t> maxBodySize) {
+                                    const BodySink& sink) {
   if (!isHttpsUrl(request.url)) {
     debugLog("https: refused a request whose URL is not https");
     return std::nullopt;
@@ -172,6 +229,8 @@ std::optional<long> performTransfer(const HttpRequest& request,
   }
   const HeaderList headers = requestHeaders(request);
   char errorText[CURL_ERROR_SIZE] = {};
+  BodyReceiver receiver(handle.get(), sink, request.maxBodyBytes);
+  const LowSpeedLimit lowSpeed = request.lowSpeed.value_or(stallDetection);
 
   EasyOptions options(handle.get());
   options.set(CURLOPT_URL, request.url.c_str());
@@ -191,12 +250,18 @@ std::optional<long> performTransfer(const HttpRequest& request,
   if (headers) options.set(CURLOPT_HTTPHEADER, headers.get());
   if (request.timeout) options.set(CURLOPT_TIMEOUT_MS, timeoutMilliseconds(*request.timeout));
   options.set(CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
-  options.set(CURLOPT_LOW_SPEED_LIMIT, stallBytesPerSecond);
-  options.set(CURLOPT_LOW_SPEED_TIME, stallSeconds);
+  options.set(CURLOPT_LOW_SPEED_LIMIT, lowSpeedBytesPerSecond(lowSpeed.bytesPerSecond));
+  options.set(CURLOPT_LOW_SPEED_TIME, lowSpeedSeconds(lowSpeed.during));
   options.set(CURLOPT_NOSIGNAL, 1L);
-  if (maxBodySize) options.set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(*maxBodySize));
+  // Refuses an announced length over the limit before any of the body; zero
+  // would mean no limit to curl, and the receiver covers that case.
+  if (request.maxBodyBytes && *request.maxBodyBytes > 0) {
+    const auto limit =
+        std::min<std::uint64_t>(*request.maxBodyBytes, std::numeric_limits<curl_off_t>::max());
+    options.set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit));
+  }
   options.set(CURLOPT_WRITEFUNCTION, &writeBody);
-  options.set(CURLOPT_WRITEDATA, static_cast<const void*>(&sink));
+  options.set(CURLOPT_WRITEDATA, static_cast<void*>(&receiver));
   options.set(CURLOPT_ERRORBUFFER, errorText);
   if (options.failed()) {
     debugLog("https: libcurl refused option " + std::to_string(options.failedOption()));
@@ -207,6 +272,10 @@ std::optional<long> performTransfer(const HttpRequest& request,
   {
     const SigpipeBlock sigpipeBlock;
     result = curl_easy_perform(handle.get());
+  }
+  if (receiver.overLimit()) {
+    debugLog("https: answer from " + hostOf(request.url) + " longer than the limit, dropped");
+    return std::nullopt;
   }
   if (result != CURLE_OK) {
     const std::string reason = errorText[0] != '\0' ? errorText : curl_easy_strerror(result);

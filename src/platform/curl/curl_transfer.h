@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,8 +10,14 @@
 
 namespace noeda {
 
-// Takes each piece of the body as it arrives; false aborts the exchange.
-using BodySink = std::function<bool(std::string_view chunk)>;
+// Takes the body as it arrives; a false from either call aborts the
+// exchange.
+struct BodySink {
+  // Once, before the first piece, with the length the server announced, if
+  // it announced one. May be left empty.
+  std::function<bool(std::optional<std::uint64_t> announcedLength)> begin;
+  std::function<bool(std::string_view chunk)> write;
+};
 
 // Safe to call from any thread, any number of times; libcurl's global state
 // is set up by the first call only.
@@ -23,11 +29,11 @@ bool isHttpsUrl(std::string_view url);
 // One HTTPS exchange on the calling thread, blocking until it ends. The
 // HTTP status of the final answer (after redirects) once the whole body went
 // to `sink`; none, with a debug log line, on any failure: a URL that is not
-// https, an unverifiable certificate, a timeout, a body cut short or longer
-// than `maxBodySize`, or a sink that said stop.
+// https, an unverifiable certificate, a body cut short, a bound of the
+// request broken (its deadline, its lowest speed, its largest body, whether
+// announced or not), or a sink that said stop.
 std::optional<long> performTransfer(const HttpRequest& request,
                                     const std::optional<std::string>& caBundle,
-                                    const BodySink& sink,
-                                    std::optional<std::size_t> maxBodySize = std::nullopt);
+                                    const BodySink& sink);
 
 }  // namespace noeda

@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -13,7 +15,8 @@
 
 namespace noeda {
 
-std::optional<TemporaryDownloadFile> TemporaryDownloadFile::create(const std::string& folder) {
+std::optional<TemporaryDownloadFile> TemporaryDownloadFile::create(const std::string& folder,
+                                                                   std::uint64_t keepFreeBytes) {
   std::string pattern = folder;
   if (pattern.empty() || pattern.back() != '/') pattern += '/';
   pattern += ".noeda-download-XXXXXX";
@@ -26,11 +29,13 @@ std::optional<TemporaryDownloadFile> TemporaryDownloadFile::create(const std::st
              std::strerror(errno));
     return std::nullopt;
   }
-  return TemporaryDownloadFile(std::string(name.data()), fd);
+  return TemporaryDownloadFile(std::string(name.data()), fd, keepFreeBytes);
 }
 
 TemporaryDownloadFile::TemporaryDownloadFile(TemporaryDownloadFile&& other) noexcept
-    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)) {
+    : path_(std::move(other.path_)),
+      fd_(std::exchange(other.fd_, -1)),
+      keepFreeBytes_(other.keepFreeBytes_) {
   other.path_.clear();
 }
 
@@ -42,7 +47,24 @@ TemporaryDownloadFile::~TemporaryDownloadFile() {
   }
 }
 
+bool TemporaryDownloadFile::hasRoomFor(std::uint64_t bytes) const {
+  struct statvfs fileSystem {};
+  if (::fstatvfs(fd_, &fileSystem) != 0) {
+    debugLog(std::string("https: free space of the download folder unknown: ") +
+             std::strerror(errno));
+    return true;  // the write itself still fails when the disk is full
+  }
+  // What an unprivileged user may still use: the root reserve is not ours.
+  const std::uint64_t available =
+      static_cast<std::uint64_t>(fileSystem.f_bavail) * fileSystem.f_frsize;
+  if (bytes <= available && available - bytes >= keepFreeBytes_) return true;
+  debugLog("https: the download folder has no room for " + std::to_string(bytes) +
+           " more bytes beside its reserve");
+  return false;
+}
+
 bool TemporaryDownloadFile::write(std::string_view bytes) {
+  if (!hasRoomFor(bytes.size())) return false;
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
     if (written < 0) {

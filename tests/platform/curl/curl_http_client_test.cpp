@@ -4,17 +4,23 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "model/app_version.h"
+#include "platform/curl/small_file_system.h"
 #include "platform/curl/thread_per_task_scheduler.h"
 #include "platform/curl/tls_test_server.h"
 
@@ -22,6 +28,7 @@ namespace noeda {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Optional;
@@ -52,6 +59,25 @@ std::string packageBytes(std::size_t size) {
     std::memcpy(&bytes[i], &word, 4);
   }
   return bytes;
+}
+
+// The least free space seen on a file system while `work` runs, sampled
+// every 200 µs, so a dip shorter than that can go unseen.
+std::uint64_t lowestFreeSpaceDuring(const SmallFileSystem& fileSystem,
+                                    const std::function<void()>& work) {
+  std::atomic<bool> done{false};
+  std::atomic<std::uint64_t> lowest{fileSystem.freeBytes()};
+  std::thread watcher([&] {
+    while (!done) {
+      const std::uint64_t now = fileSystem.freeBytes();
+      if (now < lowest) lowest = now;
+      std::this_thread::sleep_for(200us);
+    }
+  });
+  work();
+  done = true;
+  watcher.join();
+  return std::min<std::uint64_t>(lowest, fileSystem.freeBytes());
 }
 
 class CurlHttpClientTest : public ::testing::Test {
@@ -173,23 +199,29 @@ TEST_F(CurlHttpClientTest, FollowsRedirectsBetweenHttpsUrls) {
 }
 
 TEST_F(CurlHttpClientTest, FailedExchangesGetNoAnswer) {
+  const std::size_t limit = CurlHttpClient::bodyLimit;
   const struct {
     std::string name;
     Route route;
     Seconds timeout;
+    std::optional<std::uint64_t> maxBodyBytes{};
   } cases[] = {
       {"body cut short", Route{.body = std::string(100'000, 'x'), .cutAfter = 1'000}, Seconds(20)},
       {"slower than the timeout", Route{.body = "late", .delay = std::chrono::seconds(5)},
        Seconds(0.3)},
       {"endless redirects", Route{.status = 302, .headers = {{"Location", "/case"}}}, Seconds(20)},
-      {"longer than the limit", Route{.body = std::string(CurlHttpClient::bodyLimit + 1, 'x')},
-       Seconds(20)},
+      {"longer than the limit", Route{.body = std::string(limit + 1, 'x')}, Seconds(20)},
+      {"endless, past the limit", Route{.body = "x", .endlessUpTo = 4 * limit}, Seconds(20)},
+      {"past the request's own limit", Route{.body = std::string(2'000, 'x')}, Seconds(20), 1'000},
+      {"a request may not raise the limit", Route{.body = "x", .endlessUpTo = limit + 1},
+       Seconds(20), 4 * limit},
   };
   for (const auto& failure : cases) {
     SCOPED_TRACE(failure.name);
     server->setRoute("/case", failure.route);
     HttpRequest request = requestFor("/case");
     request.timeout = failure.timeout;
+    request.maxBodyBytes = failure.maxBodyBytes;
     EXPECT_EQ(get(request), std::nullopt);
   }
 }
@@ -269,6 +301,95 @@ TEST_F(CurlHttpClientTest, TruncatedDownloadGivesNoFileAndLeavesNoneBehind) {
                    Route{.body = packageBytes(3 * 1024 * 1024), .cutAfter = 1024 * 1024});
   EXPECT_EQ(download(requestFor("/noeda.deb"), folder), std::nullopt);
   EXPECT_THAT(namesIn(folder), IsEmpty());
+}
+
+TEST_F(CurlHttpClientTest, ADownloadUpToItsLargestSizeArrivesWhetherOrNotItsLengthIsKnown) {
+  const std::string package = packageBytes(1024 * 1024);
+  for (const bool announced : {true, false}) {
+    SCOPED_TRACE(announced ? "length announced" : "no length");
+    server->setRoute("/noeda.deb", announced
+                                       ? Route{.body = package}
+                                       : Route{.body = package, .endlessUpTo = package.size()});
+    HttpRequest request = requestFor("/noeda.deb");
+    request.maxBodyBytes = package.size();
+    std::string received;
+    EXPECT_TRUE(
+        download(request, folder, [&](const std::string& path) { received = readFile(path); }));
+    EXPECT_TRUE(received == package) << "the file differs from what was served";
+  }
+}
+
+TEST_F(CurlHttpClientTest, ADownloadPastItsBoundsGivesNoFileAndLeavesNoneBehind) {
+  const std::string piece = packageBytes(64 * 1024);
+  const std::size_t endless = 64 * 1024 * 1024;  // far past every bound below
+  const struct {
+    std::string name;
+    Route route;
+    std::optional<std::uint64_t> maxBodyBytes{};
+    std::optional<Seconds> timeout{};
+    std::optional<LowSpeedLimit> lowSpeed{};
+  } cases[] = {
+      {"endless, past the largest size", Route{.body = piece, .endlessUpTo = endless}, 1024 * 1024},
+      {"announced past the largest size", Route{.body = packageBytes(2 * 1024 * 1024)},
+       1024 * 1024},
+      // These two would arrive whole, slowly, if the bound were not kept.
+      {"past the deadline",
+       Route{.body = piece,
+             .endlessUpTo = 150 * 16 * 1024,
+             .trickle = Route::Trickle{16 * 1024, 10ms}},
+       std::nullopt, Seconds(0.5)},
+      {"slower than the lowest speed",
+       Route{.body = piece, .endlessUpTo = 5'000, .trickle = Route::Trickle{100, 100ms}},
+       std::nullopt, Seconds(20), LowSpeedLimit{.bytesPerSecond = 64 * 1024, .during = Seconds(1)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server->setRoute("/noeda.deb", c.route);
+    HttpRequest request = requestFor("/noeda.deb");
+    request.maxBodyBytes = c.maxBodyBytes;
+    if (c.timeout) request.timeout = c.timeout;
+    request.lowSpeed = c.lowSpeed;
+    EXPECT_EQ(download(request, folder), std::nullopt);
+    EXPECT_THAT(namesIn(folder), IsEmpty());
+  }
+}
+
+TEST_F(CurlHttpClientTest, ADownloadNeverTakesTheReserveOfItsFileSystem) {
+  constexpr std::uint64_t MiB = 1024 * 1024;
+  std::string whyNot;
+  const auto fileSystem = SmallFileSystem::mount(8 * MiB, &whyNot);
+  if (!fileSystem) GTEST_SKIP() << "needs a small file system of its own: " << whyNot;
+  const std::uint64_t empty = fileSystem->freeBytes();
+  const std::uint64_t reserve = 2 * MiB;
+  const std::string piece = packageBytes(64 * 1024);
+  const struct {
+    std::string name;
+    Route route;
+    bool arrives;
+    bool nothingWritten;
+  } cases[] = {
+      {"fits beside the reserve", Route{.body = packageBytes(3 * MiB)}, true, false},
+      // It would fit on the disk, just not beside the reserve.
+      {"announced, no room beside the reserve", Route{.body = packageBytes(7 * MiB)}, false, true},
+      {"endless, no length", Route{.body = piece, .endlessUpTo = 64 * MiB}, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server->setRoute("/noeda.deb", c.route);
+    HttpRequest request = requestFor("/noeda.deb");
+    request.keepFreeBytes = reserve;
+    std::optional<std::string> file;
+    const std::uint64_t lowest =
+        lowestFreeSpaceDuring(*fileSystem, [&] { file = download(request, fileSystem->folder()); });
+
+    EXPECT_EQ(file.has_value(), c.arrives);
+    EXPECT_GE(lowest, reserve) << "the download ate into the reserve";
+    if (c.nothingWritten) {
+      EXPECT_EQ(lowest, empty) << "bytes were written before the refusal";
+    }
+    EXPECT_THAT(namesIn(fileSystem->folder()), IsEmpty());
+    EXPECT_EQ(fileSystem->freeBytes(), empty);
+  }
 }
 
 TEST_F(CurlHttpClientTest, DownloadIntoAMissingFolderGivesNoFile) {

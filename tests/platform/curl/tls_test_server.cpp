@@ -195,15 +195,14 @@ std::string_view reasonPhrase(int status) {
   }
 }
 
-bool answer(SSL* ssl, const TlsTestServer::Route& route) {
+std::string answerHead(const TlsTestServer::Route& route) {
   std::string head = "HTTP/1.1 " + std::to_string(route.status) + " ";
   head += reasonPhrase(route.status);
   head += "\r\n";
   for (const auto& [name, value] : route.headers) head += name + ": " + value + "\r\n";
-  head += "Content-Length: " + std::to_string(route.body.size()) + "\r\n";
+  if (!route.endlessUpTo) head += "Content-Length: " + std::to_string(route.body.size()) + "\r\n";
   head += "Connection: close\r\n\r\n";
-  const std::size_t sent = std::min(route.cutAfter.value_or(route.body.size()), route.body.size());
-  return writeAll(ssl, head) && writeAll(ssl, std::string_view(route.body).substr(0, sent));
+  return head;
 }
 
 // Closing a socket with unread input resets the connection, and a reset can
@@ -315,7 +314,8 @@ struct TlsTestServer::State {
     if (ssl && SSL_set_fd(ssl.get(), fd) == 1 && SSL_accept(ssl.get()) == 1) {
       if (auto request = readRequest(ssl.get())) {
         const Route route = record(std::move(*request));
-        if (waitUnlessStopping(route.delay) && answer(ssl.get(), route)) {
+        if (waitUnlessStopping(route.delay) && writeAll(ssl.get(), answerHead(route)) &&
+            sendBody(ssl.get(), route)) {
           SSL_shutdown(ssl.get());
           closeGracefully(fd);
         }
@@ -340,6 +340,28 @@ struct TlsTestServer::State {
     }
     requests.push_back(std::move(request));
     return route;
+  }
+
+  // The body, or as much of it as the route lets out, in pieces.
+  bool sendBody(SSL* ssl, const Route& route) {
+    if (route.body.empty()) return true;
+    const std::size_t piece =
+        route.trickle ? std::max<std::size_t>(route.trickle->bytes, 1) : writeChunk;
+    // A short body repeated without end still goes out a whole piece at a time.
+    std::string repeated = route.body;
+    while (route.endlessUpTo && repeated.size() < piece) repeated += route.body;
+    const std::string_view body = repeated;
+    const std::size_t total =
+        route.endlessUpTo.value_or(std::min(route.cutAfter.value_or(body.size()), body.size()));
+    std::size_t sent = 0;
+    while (sent < total) {
+      const std::size_t at = sent % body.size();
+      const std::size_t length = std::min({piece, total - sent, body.size() - at});
+      if (SSL_write(ssl, body.data() + at, static_cast<int>(length)) <= 0) return false;
+      sent += length;
+      if (route.trickle && !waitUnlessStopping(route.trickle->every)) return false;
+    }
+    return true;
   }
 
   bool waitUnlessStopping(std::chrono::milliseconds delay) {

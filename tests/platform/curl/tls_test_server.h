@@ -33,6 +33,17 @@ class TlsTestServer {
     std::optional<std::size_t> cutAfter{};
     // Wait this long after the request before answering.
     std::chrono::milliseconds delay{0};
+    // Instead of the body once with its length: the body over and over with
+    // no Content-Length, until the client hangs up, the server stops or this
+    // many bytes went out. The bound is there only so that a client which
+    // never stops cannot fill the test machine's disk.
+    std::optional<std::size_t> endlessUpTo{};
+    // Send the body `bytes` at a time, pausing `every` after each piece.
+    struct Trickle {
+      std::size_t bytes = 1;
+      std::chrono::milliseconds every{0};
+    };
+    std::optional<Trickle> trickle{};
   };
 
   struct RecordedRequest {
