@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "alerts/desktop_opener.h"
 #include "alerts/http_client.h"
 #include "alerts/update_site.h"
 #include "runtime/lifetime.h"
 #include "runtime/published.h"
 #include "runtime/scheduler.h"
-#include "tracking/desktop_opener.h"
 
 namespace noeda {
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "alerts/desktop_opener.h"
 #include "runtime/scheduler.h"
-#include "tracking/desktop_opener.h"
 #include "tracking/process_runner.h"
 
 namespace noeda {
