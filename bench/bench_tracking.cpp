@@ -41,7 +41,6 @@ class DroppingScheduler final : public Scheduler {
   }
   void quit() override { inner_.quit(); }
 
-
  private:
   Scheduler& inner_;
 };

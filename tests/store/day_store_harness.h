@@ -42,7 +42,6 @@ class OutOfOrderWorkers final : public Scheduler {
   }
   void quit() override { inner_.quit(); }
 
-
   std::size_t workerCount() const { return workers_.size(); }
   // Runs the worker task handed in at `index`, then what it queued.
   void runWorker(std::size_t index) {

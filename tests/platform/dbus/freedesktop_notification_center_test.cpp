@@ -55,7 +55,6 @@ class ShiftedClockScheduler final : public Scheduler {
   }
   void quit() override { inner_.quit(); }
 
-
  private:
   Scheduler& inner_;
   const Seconds offset_;

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "platform/qt/qt_test_display.h"
-#include "support/child_process.h"
 #include "platform/x11/x11_session.h"
+#include "support/child_process.h"
 
 namespace noeda::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "tracking/spotlight_monitor.h"
+#include "tracking/repository_activity_monitor.h"
 
 #include <algorithm>
 #include <chrono>
@@ -73,9 +73,11 @@ std::int64_t saveTokens(std::int64_t count, double perFile, double multiplier) {
 
 }  // namespace
 
-SpotlightMonitor::SpotlightMonitor(Scheduler& scheduler, DayStore& store,
-                                   SessionContextEngine& engine, FileChangeQuery& files,
-                                   ProcessRunner& processes, std::optional<std::string> gitPath)
+RepositoryActivityMonitor::RepositoryActivityMonitor(Scheduler& scheduler, DayStore& store,
+                                                     SessionContextEngine& engine,
+                                                     FileChangeQuery& files,
+                                                     ProcessRunner& processes,
+                                                     std::optional<std::string> gitPath)
     : scheduler_(scheduler),
       store_(store),
       engine_(engine),
@@ -83,12 +85,12 @@ SpotlightMonitor::SpotlightMonitor(Scheduler& scheduler, DayStore& store,
       git_(processes, std::move(gitPath)),
       queue_(scheduler.makeSerialQueue("com.noeda.spotlight", QueuePriority::background)) {}
 
-SpotlightMonitor::~SpotlightMonitor() {
+RepositoryActivityMonitor::~RepositoryActivityMonitor() {
   timer_.cancel();
   queue_.reset();
 }
 
-void SpotlightMonitor::start() {
+void RepositoryActivityMonitor::start() {
   // The queue dies with the monitor, so its tasks may use `this`.
   queue_->async([this] { warmUp(); });
   timer_ = scheduler_.scheduleRepeating(scanInterval, [this] {
@@ -97,9 +99,9 @@ void SpotlightMonitor::start() {
   });
 }
 
-void SpotlightMonitor::stop() { timer_.cancel(); }
+void RepositoryActivityMonitor::stop() { timer_.cancel(); }
 
-void SpotlightMonitor::warmUp() {
+void RepositoryActivityMonitor::warmUp() {
   // Only the first ten folders are looked up, so only they are collected:
   // a burst of changes (a clone, an unpacked archive) costs one pass.
   std::vector<std::string> folders;
@@ -115,7 +117,7 @@ void SpotlightMonitor::warmUp() {
   }
 }
 
-void SpotlightMonitor::scan(double multiplier) {
+void RepositoryActivityMonitor::scan(double multiplier) {
   const std::vector<std::string> listed = files_.changedFiles(scanWindow);
   std::unordered_set<std::string> current;
   std::vector<std::string> newPaths;  // in the query's order, most recent first
@@ -173,7 +175,7 @@ void SpotlightMonitor::scan(double multiplier) {
   }
 }
 
-void SpotlightMonitor::checkCommit(const std::string& root) {
+void RepositoryActivityMonitor::checkCommit(const std::string& root) {
   std::string head = git_.currentHead(root);
   if (head.empty()) return;
   auto [entry, firstSighting] = headHashes_.try_emplace(root, head);

@@ -1,4 +1,4 @@
-#include "tracking/spotlight_monitor.h"
+#include "tracking/repository_activity_monitor.h"
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
@@ -66,7 +66,7 @@ InotifyChangeJournal::Options journalOptions(const std::string& root) {
   return options;
 }
 
-class SpotlightMonitorTest : public ::testing::Test, protected test::TrackingHarness {
+class RepositoryActivityMonitorTest : public ::testing::Test, protected test::TrackingHarness {
  protected:
   void SetUp() override {
     gitPath = findExecutable("/usr/bin/git", "git");
@@ -83,8 +83,8 @@ class SpotlightMonitorTest : public ::testing::Test, protected test::TrackingHar
   }
 
   void startMonitor(std::optional<std::string> git) {
-    monitor = std::make_unique<SpotlightMonitor>(scheduler, store, engine, journal, runner,
-                                                 std::move(git));
+    monitor = std::make_unique<RepositoryActivityMonitor>(scheduler, store, engine, journal, runner,
+                                                          std::move(git));
     monitor->start();
     scheduler.runUntilIdle();  // the warm-up
   }
@@ -92,7 +92,7 @@ class SpotlightMonitorTest : public ::testing::Test, protected test::TrackingHar
 
   // One timer period: the scan and what it posted to the main queue.
   void scan() {
-    scheduler.advance(SpotlightMonitor::scanInterval);
+    scheduler.advance(RepositoryActivityMonitor::scanInterval);
     scheduler.runUntilIdle();
   }
 
@@ -142,11 +142,11 @@ class SpotlightMonitorTest : public ::testing::Test, protected test::TrackingHar
   std::optional<std::string> gitPath;
   InotifyChangeJournal journal{journalOptions(home)};
   PosixProcessRunner runner;
-  std::unique_ptr<SpotlightMonitor> monitor;
+  std::unique_ptr<RepositoryActivityMonitor> monitor;
   std::size_t reported = 0;
 };
 
-TEST_F(SpotlightMonitorTest, CountsSavesOfTheLastFortyFiveSecondsOnce) {
+TEST_F(RepositoryActivityMonitorTest, CountsSavesOfTheLastFortyFiveSecondsOnce) {
   age(write("notes/recent.py"), 10);
   age(write("notes/old.md"), 60);
   startMonitor();
@@ -163,7 +163,7 @@ TEST_F(SpotlightMonitorTest, CountsSavesOfTheLastFortyFiveSecondsOnce) {
   EXPECT_EQ(monitor->activeProject.get(), "\u2014");  // no repository anywhere
 }
 
-TEST_F(SpotlightMonitorTest, IgnoresGeneratedFoldersAndFilesWithoutAKnownExtension) {
+TEST_F(RepositoryActivityMonitorTest, IgnoresGeneratedFoldersAndFilesWithoutAKnownExtension) {
   startMonitor();
   write("app/node_modules/left-pad/index.js");
   write("app/.git/hooks/post.py");
@@ -175,7 +175,7 @@ TEST_F(SpotlightMonitorTest, IgnoresGeneratedFoldersAndFilesWithoutAKnownExtensi
   EXPECT_THAT(newSessions(), ElementsAre(code(1, 15)));
 }
 
-TEST_F(SpotlightMonitorTest, ScalesSavesByTheModeInOneAddition) {
+TEST_F(RepositoryActivityMonitorTest, ScalesSavesByTheModeInOneAddition) {
   startMonitor();
   int additions = 0;
   Subscription counting = store.sessions.subscribe([&](const auto&) { ++additions; });
@@ -197,7 +197,7 @@ TEST_F(SpotlightMonitorTest, ScalesSavesByTheModeInOneAddition) {
   EXPECT_EQ(additions, 2);
 }
 
-TEST_F(SpotlightMonitorTest, ACommitIsSizedByTheLinesItChanged) {
+TEST_F(RepositoryActivityMonitorTest, ACommitIsSizedByTheLinesItChanged) {
   const fs::path app = makeRepository("code/app");
   age(write("code/app/README.md"), 1200);  // too old for the warm-up to see
   commitAll(app);
@@ -221,7 +221,8 @@ TEST_F(SpotlightMonitorTest, ACommitIsSizedByTheLinesItChanged) {
   EXPECT_THAT(newSessions(), ElementsAre(code(1, 15), commit("app", 2, 10)));
 }
 
-TEST_F(SpotlightMonitorTest, ARepositoryWithoutCommitsAtWarmUpReportsItsFirstCommitAsZeroLines) {
+TEST_F(RepositoryActivityMonitorTest,
+       ARepositoryWithoutCommitsAtWarmUpReportsItsFirstCommitAsZeroLines) {
   const fs::path fresh = makeRepository("fresh");
   write("fresh/main.rs", "fn main() {}\n");
   startMonitor();  // the warm-up records the empty head
@@ -233,7 +234,8 @@ TEST_F(SpotlightMonitorTest, ARepositoryWithoutCommitsAtWarmUpReportsItsFirstCom
   EXPECT_EQ(monitor->activeProject.get(), "fresh");
 }
 
-TEST_F(SpotlightMonitorTest, ARootThatIsNotUtf8IsWatchedAndNamedWithReplacementCharacters) {
+TEST_F(RepositoryActivityMonitorTest,
+       ARootThatIsNotUtf8IsWatchedAndNamedWithReplacementCharacters) {
   const std::string name = "caf\xE9 ";  // Latin-1, and a trailing space that is part of it
   const fs::path repo = makeRepository(name);
   age(write(name + "/README.md"), 1200);
@@ -251,7 +253,7 @@ TEST_F(SpotlightMonitorTest, ARootThatIsNotUtf8IsWatchedAndNamedWithReplacementC
   EXPECT_THAT(newSessions(), ElementsAre(code(1, 15), commit("caf\uFFFD ", 3, 10)));
 }
 
-TEST_F(SpotlightMonitorTest, AGitThatHangsIsStoppedAndTheScanGoesOn) {
+TEST_F(RepositoryActivityMonitorTest, AGitThatHangsIsStoppedAndTheScanGoesOn) {
   const fs::path pids = fs::path(tools) / "pids";
   const fs::path hanging = fs::path(tools) / "git";
   std::ofstream(hanging) << "#!/bin/sh\necho $$ >> '" << pids.string() << "'\nexec sleep 60\n";
@@ -272,7 +274,7 @@ TEST_F(SpotlightMonitorTest, AGitThatHangsIsStoppedAndTheScanGoesOn) {
   EXPECT_EQ(count, 1);  // one root lookup, stopped by its watchdog
 }
 
-TEST_F(SpotlightMonitorTest, HostileNamesAreCountedAndRunNothing) {
+TEST_F(RepositoryActivityMonitorTest, HostileNamesAreCountedAndRunNothing) {
   // Anything that runs leaves a file called `ran` where it ran, or beside
   // the tools; names cannot hold a slash, so they touch a relative path.
   const std::string touchHere = "touch ran";

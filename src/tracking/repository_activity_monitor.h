@@ -27,7 +27,7 @@ class SessionContextEngine;
 // one serial queue; only activeProject lives on the main thread.
 //
 // The file query and the process runner must outlive the monitor.
-class SpotlightMonitor {
+class RepositoryActivityMonitor {
  public:
   static constexpr Seconds scanInterval{30};
   static constexpr Seconds warmUpWindow{600};
@@ -35,13 +35,13 @@ class SpotlightMonitor {
 
   // `gitPath` is git's absolute path; without one no repository is found.
   // Starts nothing.
-  SpotlightMonitor(Scheduler& scheduler, DayStore& store, SessionContextEngine& engine,
-                   FileChangeQuery& files, ProcessRunner& processes,
-                   std::optional<std::string> gitPath);
+  RepositoryActivityMonitor(Scheduler& scheduler, DayStore& store, SessionContextEngine& engine,
+                            FileChangeQuery& files, ProcessRunner& processes,
+                            std::optional<std::string> gitPath);
   // Waits for the queue's running task and drops the rest.
-  ~SpotlightMonitor();
-  SpotlightMonitor(const SpotlightMonitor&) = delete;
-  SpotlightMonitor& operator=(const SpotlightMonitor&) = delete;
+  ~RepositoryActivityMonitor();
+  RepositoryActivityMonitor(const RepositoryActivityMonitor&) = delete;
+  RepositoryActivityMonitor& operator=(const RepositoryActivityMonitor&) = delete;
 
   // Queues the warm-up, then a scan every 30 s with the mode multiplier of
   // the moment the timer fired.

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "fake_file_change_query.h"
-#include "tracking/spotlight_monitor.h"
+#include "tracking/repository_activity_monitor.h"
 #include "tracking_harness.h"
 
 // The repository monitor's bookkeeping on a scripted file query and a
 // scripted git: which questions it asks, how many, and in what order.
 // The behaviour against real files and real repositories is in
-// spotlight_monitor_test.cpp.
+// repository_activity_monitor_test.cpp.
 
 namespace noeda {
 namespace {
@@ -64,15 +64,15 @@ std::string repo(int n) { return "/home/ada/r" + std::to_string(n); }
 std::string file(int n, const std::string& name = "main.c") { return repo(n) + "/src/" + name; }
 std::string head(char digit) { return std::string(40, digit); }
 
-class SpotlightMonitorCapsTest : public ::testing::Test, protected test::TrackingHarness {
+class RepositoryActivityMonitorCapsTest : public ::testing::Test, protected test::TrackingHarness {
  protected:
   void SetUp() override {
-    spotlight.start();
+    monitor.start();
     scheduler.runUntilIdle();
     git.takeLog();
   }
   void scan() {
-    scheduler.advance(SpotlightMonitor::scanInterval);
+    scheduler.advance(RepositoryActivityMonitor::scanInterval);
     scheduler.runUntilIdle();
   }
   std::vector<std::string> gitCommands(const std::string& prefix) {
@@ -85,20 +85,21 @@ class SpotlightMonitorCapsTest : public ::testing::Test, protected test::Trackin
 
   test::FakeFileChangeQuery files;
   ScriptedGit git;
-  SpotlightMonitor spotlight{scheduler, store, engine, files, git, std::string("/usr/bin/git")};
+  RepositoryActivityMonitor monitor{scheduler, store, engine,
+                                    files,     git,   std::string("/usr/bin/git")};
 };
 
-TEST_F(SpotlightMonitorCapsTest, WarmUpLooksBackTenMinutesAndScansFortyFiveSeconds) {
+TEST_F(RepositoryActivityMonitorCapsTest, WarmUpLooksBackTenMinutesAndScansFortyFiveSeconds) {
   scan();
   scan();
   EXPECT_THAT(files.windows, ElementsAre(600.0, 45.0, 45.0));
 }
 
-TEST_F(SpotlightMonitorCapsTest, LooksUpTenFoldersAndChecksFifteenRepositories) {
+TEST_F(RepositoryActivityMonitorCapsTest, LooksUpTenFoldersAndChecksFifteenRepositories) {
   for (int n = 0; n < 12; ++n) files.changed.push_back(file(n));
   scan();
   EXPECT_THAT(gitCommands("rev-parse --show-toplevel"), SizeIs(10));
-  EXPECT_EQ(spotlight.activeProject.get(), "r0");  // the most recent change
+  EXPECT_EQ(monitor.activeProject.get(), "r0");  // the most recent change
 
   files.changed.clear();
   for (int n = 20; n < 32; ++n) files.changed.push_back(file(n));
@@ -114,7 +115,7 @@ TEST_F(SpotlightMonitorCapsTest, LooksUpTenFoldersAndChecksFifteenRepositories) 
   for (int i = 0; i < 10; ++i) EXPECT_EQ(headChecks[i], "rev-parse HEAD " + repo(20 + i));
 }
 
-TEST_F(SpotlightMonitorCapsTest, ACommitInTheRepositoryInUseIsSeenAmongThirtyKnownOnes) {
+TEST_F(RepositoryActivityMonitorCapsTest, ACommitInTheRepositoryInUseIsSeenAmongThirtyKnownOnes) {
   for (int round = 0; round < 4; ++round) {
     files.changed.clear();
     for (int n = 0; n < 10; ++n) files.changed.push_back(file(round * 10 + n));
@@ -132,11 +133,11 @@ TEST_F(SpotlightMonitorCapsTest, ACommitInTheRepositoryInUseIsSeenAmongThirtyKno
   EXPECT_EQ(all.back().rawTokens, 11);
 }
 
-TEST_F(SpotlightMonitorCapsTest, DoesNothingWhileNothingNewIsSaved) {
+TEST_F(RepositoryActivityMonitorCapsTest, DoesNothingWhileNothingNewIsSaved) {
   files.changed = {file(1)};
   git.heads[repo(1)] = head('a');
   scan();
-  EXPECT_EQ(spotlight.activeProject.get(), "r1");
+  EXPECT_EQ(monitor.activeProject.get(), "r1");
   git.takeLog();
   git.heads[repo(1)] = head('b');  // a commit, but no new save
 
@@ -146,14 +147,14 @@ TEST_F(SpotlightMonitorCapsTest, DoesNothingWhileNothingNewIsSaved) {
   scan();  // nothing at all
   EXPECT_THAT(git.takeLog(), IsEmpty());
   EXPECT_EQ(sessions().size(), before);
-  EXPECT_EQ(spotlight.activeProject.get(), "r1");
+  EXPECT_EQ(monitor.activeProject.get(), "r1");
 }
 
-TEST_F(SpotlightMonitorCapsTest, TheMultiplierIsTheOneWhenTheTimerFired) {
+TEST_F(RepositoryActivityMonitorCapsTest, TheMultiplierIsTheOneWhenTheTimerFired) {
   files.changed = {file(1)};
   engine.mode = WorkMode::coding;
   scheduler.setWorkersHeld(true);
-  scheduler.advance(SpotlightMonitor::scanInterval);
+  scheduler.advance(RepositoryActivityMonitor::scanInterval);
   engine.mode = WorkMode::distracted;
   scheduler.setWorkersHeld(false);
   scheduler.runHeldWorkers();
@@ -163,8 +164,8 @@ TEST_F(SpotlightMonitorCapsTest, TheMultiplierIsTheOneWhenTheTimerFired) {
   EXPECT_EQ(all[0].rawTokens, 21);  // 15 × 1.4
 }
 
-TEST_F(SpotlightMonitorCapsTest, StopEndsTheScans) {
-  spotlight.stop();
+TEST_F(RepositoryActivityMonitorCapsTest, StopEndsTheScans) {
+  monitor.stop();
   files.changed = {file(1)};
   scan();
   EXPECT_THAT(files.windows, ElementsAre(600.0));
