@@ -20,9 +20,9 @@
 #include "desktop_session.h"
 #include "model/app_preferences.h"
 #include "model/in_memory_defaults_store.h"
+#include "platform/qt/qt_scheduler.h"
 #include "platform/sqlite/sqlite_defaults_store.h"
 #include "runtime/calendar.h"
-#include "runtime/qt_scheduler.h"
 
 namespace noeda {
 namespace {

@@ -1,4 +1,4 @@
-#include "runtime/qt_scheduler.h"
+#include "platform/qt/qt_scheduler.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
