@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # build
   g++ cmake ninja-build pkg-config
+  # the source checks of the test command
+  clang-format
   # libraries
   qt6-base-dev libicu-dev libsqlite3-dev libsimdjson-dev
   libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-res0-dev libxcb-xinput-dev

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the optimised build (warnings as
-# errors) and an AddressSanitizer + UndefinedBehaviorSanitizer build.
+# Sets up, checks the sources (layering, format), builds and runs every
+# test: the optimised build (warnings as errors) and an AddressSanitizer +
+# UndefinedBehaviorSanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+
+status=0
+scripts/check_sources.sh || status=1
 
 jobs=$(nproc)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
@@ -19,7 +23,6 @@ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNOEDA_WERROR=ON
   -DNOEDA_SANITIZE=ON -DNOEDA_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-g1"
 cmake --build build/sanitize -j "$jobs"
 
-status=0
 ctest --test-dir build/release --output-on-failure -j "$jobs" || status=1
 ctest --test-dir build/sanitize --output-on-failure -j "$jobs" || status=1
 exit $status
