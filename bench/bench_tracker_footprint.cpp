@@ -79,7 +79,7 @@ void BM_TrackerFootprint(benchmark::State& state) {
     DayStore store(scheduler, defaults, calendar, notifications);
     SessionContextEngine engine(scheduler, workspace, defaults, store, notifications);
     PosixProcessRunner processes;
-    ActivityMonitor monitor(scheduler, workspace, defaults, store, engine, processes,
+    ActivityMonitor monitor(scheduler, workspace, defaults, store, engine.mode, processes,
                             findExecutable("/usr/bin/pgrep", "pgrep"));
 
     const double cpuAtStart = cpuMilliseconds(RUSAGE_SELF);

@@ -89,7 +89,8 @@ struct Setup {
   BenchWorkspace workspace;
   NoProcesses processes;
   SessionContextEngine engine{scheduler, workspace, defaults, store, notifications};
-  ActivityMonitor monitor{scheduler, workspace, defaults, store, engine, processes, std::nullopt};
+  ActivityMonitor monitor{scheduler,   workspace, defaults,    store,
+                          engine.mode, processes, std::nullopt};
 };
 
 // Active ticks with an editor in front: every sixth one hands a minute over.

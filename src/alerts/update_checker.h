@@ -66,9 +66,9 @@ class UpdateChecker {
   // dropped.
   static bool isNewer(std::string_view a, std::string_view than);
 
-  // Published, main thread; read them, never assign.
-  Published<std::optional<std::string>> latestVersion;
-  Published<bool> updateAvailable{false};
+  // Published, main thread; only the checker assigns them.
+  PublishedBy<std::optional<std::string>, UpdateChecker> latestVersion;
+  PublishedBy<bool, UpdateChecker> updateAvailable{false};
 
  private:
   void applyFeed(std::string version, std::optional<std::string> sha256,

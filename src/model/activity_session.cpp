@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace noeda {
 
@@ -28,6 +29,14 @@ double ActivitySession::duration() const {
   }
   return Seconds(endTime.time_since_epoch()).count() -
          Seconds(startTime.time_since_epoch()).count();
+}
+
+ActivitySession makeActivitySession(std::string appBundleID, std::string appName,
+                                    TokenType tokenType, TimePoint startTime, TimePoint endTime,
+                                    std::int64_t rawTokens) {
+  return ActivitySession{
+      Uuid::random(), std::move(appBundleID), std::move(appName), tokenType, startTime, endTime,
+      rawTokens};
 }
 
 }  // namespace noeda

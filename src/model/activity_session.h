@@ -27,4 +27,9 @@ struct ActivitySession {
   friend bool operator==(const ActivitySession&, const ActivitySession&) = default;
 };
 
+// A session under a fresh identifier, as every producer of activity makes one.
+ActivitySession makeActivitySession(std::string appBundleID, std::string appName,
+                                    TokenType tokenType, TimePoint startTime, TimePoint endTime,
+                                    std::int64_t rawTokens);
+
 }  // namespace noeda

@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 
 #include "runtime/calendar_impl.h"
+#include "runtime/environment.h"
 #include "runtime/log.h"
 
 namespace noeda {
@@ -185,9 +185,9 @@ Calendar::Calendar(std::string timeZoneID, std::string localeID)
 Calendar Calendar::fromEnvironment() {
   std::string posix;
   for (const char* name : {"LC_ALL", "LC_TIME", "LANG"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') {
-      posix = value;
+    const auto value = environmentVariable(name);
+    if (value && !value->empty()) {
+      posix = *value;
       break;
     }
   }

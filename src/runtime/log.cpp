@@ -1,16 +1,18 @@
 #include "runtime/log.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <mutex>
 #include <string>
+#include <string_view>
+
+#include "runtime/environment.h"
 
 namespace noeda {
 
 bool debugLogEnabled() {
   static const bool enabled = [] {
-    const char* value = std::getenv("NOEDA_DEBUG");
-    return value != nullptr && *value != '\0' && std::string_view(value) != "0";
+    const auto value = environmentVariable("NOEDA_DEBUG");
+    return value && !value->empty() && *value != "0";
   }();
   return enabled;
 }

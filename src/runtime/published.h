@@ -1,89 +1,45 @@
 #pragma once
 
-#include <cstddef>
-#include <functional>
-#include <memory>
 #include <utility>
-#include <vector>
 
-#include "runtime/subscription.h"
+#include "runtime/published_view.h"
 
 namespace noeda {
 
-// A value that tells its observers about every assignment, the same value
-// included, as readers of a published property expect.
-//
-// Main thread only: the value, the observers and the notifications live on
-// the thread that owns the state, so nothing here locks. Work elsewhere hands
-// its results to the main queue, which then assigns.
-//
-// Observers may unsubscribe (themselves or others) and subscribe new ones
-// while being notified: a removed observer is not called again, a new one
-// first hears the next assignment. An observer that assigns starts a new
-// round at once; the rest of the current round then sees the newer value.
-// A Subscription may outlive the value.
+// A published value that whoever holds it may write: for state a class keeps
+// to itself, and for tests that own a value.
 template <typename T>
-class Published {
+class Published : public PublishedView<T> {
  public:
-  using Observer = std::function<void(const T&)>;
+  Published() = default;
+  explicit Published(T initial) : PublishedView<T>(std::move(initial)) {}
 
-  Published() : Published(T{}) {}
-  explicit Published(T initial)
-      : value_(std::move(initial)), observers_(std::make_shared<List>()) {}
-  Published(const Published&) = delete;
-  Published& operator=(const Published&) = delete;
-
-  const T& get() const { return value_; }
-  operator const T&() const { return value_; }
-
-  void set(T value) {
-    value_ = std::move(value);
-    notify();
-  }
+  using PublishedView<T>::set;
+  using PublishedView<T>::modify;
   Published& operator=(T value) {
-    set(std::move(value));
+    this->set(std::move(value));
     return *this;
   }
-  // Changes the value in place, then notifies like an assignment; spares
-  // copying a large value to change a little of it.
-  template <typename Change>
-  void modify(Change&& change) {
-    std::forward<Change>(change)(value_);
-    notify();
-  }
+};
 
-  [[nodiscard]] Subscription subscribe(Observer observer) {
-    auto entry = std::make_shared<Entry>(Entry{std::move(observer), true});
-    observers_->push_back(entry);
-    return Subscription(
-        [list = std::weak_ptr<List>(observers_), weak = std::weak_ptr<Entry>(entry)] {
-          auto self = weak.lock();
-          if (!self) return;
-          self->active = false;
-          if (auto observers = list.lock()) std::erase(*observers, self);
-        });
-  }
-
-  std::size_t observerCount() const { return observers_->size(); }
+// A published value that only `Owner` writes, so the owner can keep it a
+// public member and still be the only one to assign it; everyone else reads
+// and subscribes.
+template <typename T, typename Owner>
+class PublishedBy : public PublishedView<T> {
+ public:
+  PublishedBy() = default;
+  explicit PublishedBy(T initial) : PublishedView<T>(std::move(initial)) {}
 
  private:
-  struct Entry {
-    Observer observer;
-    bool active;
-  };
-  using List = std::vector<std::shared_ptr<Entry>>;
+  friend Owner;
 
-  void notify() {
-    // A copy, so observers may change the list while it is walked; the
-    // entries stay alive until the walk is over.
-    const List snapshot = *observers_;
-    for (const auto& entry : snapshot) {
-      if (entry->active) entry->observer(value_);
-    }
+  using PublishedView<T>::set;
+  using PublishedView<T>::modify;
+  PublishedBy& operator=(T value) {
+    this->set(std::move(value));
+    return *this;
   }
-
-  T value_;
-  std::shared_ptr<List> observers_;
 };
 
 }  // namespace noeda

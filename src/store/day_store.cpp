@@ -1,7 +1,6 @@
 #include "store/day_store.h"
 
 #include <algorithm>
-#include <limits>
 #include <span>
 #include <utility>
 
@@ -12,6 +11,7 @@
 #include "store/day_keys.h"
 #include "store/demo_data.h"
 #include "store/history_analytics.h"
+#include "store/saturating.h"
 
 namespace noeda {
 namespace {
@@ -81,12 +81,7 @@ void DayStore::addSessions(std::vector<ActivitySession> list) {
 
 void DayStore::recoverTokens(std::int64_t amount) {
   scheduler_.post(lifetime_.guard([this, amount] {
-    std::int64_t requested = 0;
-    if (__builtin_add_overflow(recoveredTokens_, amount, &requested)) {
-      requested = amount > 0 ? std::numeric_limits<std::int64_t>::max()
-                             : std::numeric_limits<std::int64_t>::min();
-    }
-    recoveredTokens_ = std::min(grossTokens_, requested);
+    recoveredTokens_ = std::min(grossTokens_, saturatingAdd(recoveredTokens_, amount));
     publishTotal();
     defaults_.setInteger(recoveredTokens_, recoveryKey(dayKey_, scheduler_.now()));
     scheduleHistoryRefresh();

@@ -65,18 +65,18 @@ class DayStore {
   std::int64_t velocityLastHour() const;
   std::vector<HourBucket> hourlyBuckets(std::int64_t last = 8) const;
 
-  // Published, main thread; read them, never assign.
-  Published<std::vector<ActivitySession>> sessions;
-  Published<std::int64_t> totalWeighted{0};
-  Published<TokensByType> tokensByType;
-  Published<std::vector<HistoryDay>> historicalDays;
-  Published<std::vector<HistoryDay>> extendedHistory;
-  Published<std::vector<WeeklyBar>> weeklyData;
-  Published<std::optional<PeakHour>> peakHourData;
-  Published<std::optional<WeekOverWeek>> weekOverWeekData;
-  Published<std::optional<std::string>> peakDayOfWeek;
-  Published<std::int64_t> cachedVelocity{0};
-  Published<std::vector<HourBucket>> cachedHourlyBuckets;
+  // Published, main thread; only the store assigns them.
+  PublishedBy<std::vector<ActivitySession>, DayStore> sessions;
+  PublishedBy<std::int64_t, DayStore> totalWeighted{0};
+  PublishedBy<TokensByType, DayStore> tokensByType;
+  PublishedBy<std::vector<HistoryDay>, DayStore> historicalDays;
+  PublishedBy<std::vector<HistoryDay>, DayStore> extendedHistory;
+  PublishedBy<std::vector<WeeklyBar>, DayStore> weeklyData;
+  PublishedBy<std::optional<PeakHour>, DayStore> peakHourData;
+  PublishedBy<std::optional<WeekOverWeek>, DayStore> weekOverWeekData;
+  PublishedBy<std::optional<std::string>, DayStore> peakDayOfWeek;
+  PublishedBy<std::int64_t, DayStore> cachedVelocity{0};
+  PublishedBy<std::vector<HourBucket>, DayStore> cachedHourlyBuckets;
 
  private:
   void append(std::span<const ActivitySession> added);

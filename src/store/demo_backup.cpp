@@ -4,33 +4,11 @@
 
 #include <cstdint>
 
+#include "model/json_string.h"
 #include "runtime/log.h"
 #include "store/base64.h"
 
 namespace noeda {
-namespace {
-
-// Storage keys and Base64 are ASCII; anything else is escaped as JSON asks.
-void appendJsonString(std::string& out, std::string_view text) {
-  constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20) {
-      out += "\\u00";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0x0F];
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-}
-
-}  // namespace
 
 std::string encodeDemoBackup(const DemoBackup& backup) {
   std::string out = "{";

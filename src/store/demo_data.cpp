@@ -4,9 +4,9 @@
 #include <set>
 #include <string>
 
+#include "model/activity_session.h"
 #include "model/session_json.h"
 #include "runtime/log.h"
-#include "runtime/uuid.h"
 #include "store/day_keys.h"
 #include "store/demo_backup.h"
 
@@ -95,15 +95,12 @@ void DemoDataSet::writeDemoDays(TimePoint now) const {
   for (const DemoDay& demo : demoDays) {
     const auto day = calendar_.addingDays(static_cast<int>(-demo.daysAgo), now);
     if (!day) continue;
-    ActivitySession session;
-    session.id = Uuid::random();
-    session.appBundleID = "demo." + std::string(rawValue(demo.type));
-    session.appName = std::string(label(demo.type));
-    session.tokenType = demo.type;
-    session.startTime = calendar_.settingTime(9, 0, 0, *day).value_or(*day);
-    session.endTime = calendar_.settingTime(18, 0, 0, *day).value_or(*day);
-    session.rawTokens = static_cast<std::int64_t>(
-        std::trunc(static_cast<double>(demo.weighted) / weight(demo.type)));
+    const ActivitySession session = makeActivitySession(
+        "demo." + std::string(rawValue(demo.type)), std::string(label(demo.type)), demo.type,
+        calendar_.settingTime(9, 0, 0, *day).value_or(*day),
+        calendar_.settingTime(18, 0, 0, *day).value_or(*day),
+        static_cast<std::int64_t>(
+            std::trunc(static_cast<double>(demo.weighted) / weight(demo.type))));
     defaults_.setData(encodeSessions({session}), sessionsKey(dayKey_, *day));
   }
 }
@@ -116,15 +113,8 @@ std::vector<ActivitySession> DemoDataSet::todaySessions(TimePoint now) const {
     const auto start = calendar_.settingTime(hour, 0, 0, base);
     const auto end = calendar_.settingTime(hour, 55, 0, base);
     if (!start || !end) continue;
-    ActivitySession session;
-    session.id = Uuid::random();
-    session.appBundleID = std::string(block.app);
-    session.appName = std::string(block.name);
-    session.tokenType = block.type;
-    session.startTime = *start;
-    session.endTime = *end;
-    session.rawTokens = block.raw;
-    sessions.push_back(std::move(session));
+    sessions.push_back(makeActivitySession(std::string(block.app), std::string(block.name),
+                                           block.type, *start, *end, block.raw));
   }
   return sessions;
 }

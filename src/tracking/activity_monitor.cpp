@@ -10,16 +10,13 @@
 #include "model/app_identity.h"
 #include "model/app_preferences.h"
 #include "model/category_lookup.h"
-#include "runtime/uuid.h"
 #include "store/day_store.h"
-#include "tracking/session_context_engine.h"
 #include "tracking/truncated_tokens.h"
 
 namespace noeda {
 namespace {
 
 constexpr Seconds kTickInterval{10.0};
-constexpr double kTickSeconds = 10.0;
 constexpr double kMinuteSeconds = 60.0;
 constexpr double kMinimumRemainderSeconds = 5.0;
 // More than an hour counted and never handed over cannot be real activity.
@@ -39,13 +36,13 @@ constexpr InputEvent kInputKinds[] = {InputEvent::keyDown, InputEvent::keyUp,
 
 ActivityMonitor::ActivityMonitor(Scheduler& scheduler, Workspace& workspace,
                                  DefaultsStore& defaults, DayStore& store,
-                                 SessionContextEngine& engine, ProcessRunner& processes,
+                                 const PublishedView<WorkMode>& mode, ProcessRunner& processes,
                                  std::optional<std::string> pgrepPath)
     : scheduler_(scheduler),
       workspace_(workspace),
       defaults_(defaults),
       store_(store),
-      engine_(engine),
+      mode_(mode),
       processes_(processes),
       pgrepPath_(std::move(pgrepPath)),
       sessionStart_(scheduler.now()) {}
@@ -91,7 +88,7 @@ void ActivityMonitor::tick() {
     }
   }
   // The nominal length of a tick, not the time measured since the last one.
-  accumulatedSecs_ += kTickSeconds;
+  accumulatedSecs_ += kTickInterval.count();
   if (currentCategory_ && accumulatedSecs_ >= kMinuteSeconds) {
     const double wholeMinutes = std::trunc(accumulatedSecs_ / kMinuteSeconds);
     accumulatedSecs_ = std::fmod(accumulatedSecs_, kMinuteSeconds);
@@ -134,19 +131,13 @@ void ActivityMonitor::beginSession(const RunningApplication& app) {
 
 void ActivityMonitor::flush(double minutes, const AppCategory& category) {
   if (!frontApp_ || category.tokensPerMinute < 1) return;
-  const double multiplier = noeda::multiplier(engine_.mode);
+  const double multiplier = noeda::multiplier(mode_.get());
   const std::int64_t raw = std::max<std::int64_t>(
       truncatedTokens(static_cast<double>(category.tokensPerMinute) * minutes * multiplier), 1);
 
-  ActivitySession session;
-  session.id = Uuid::random();
-  session.appBundleID = frontApp_->bundleIdentifier.value_or("unknown");
-  session.appName = frontApp_->localizedName.value_or("Unknown");
-  session.tokenType = category.tokenType;
-  session.startTime = sessionStart_;
-  session.endTime = scheduler_.now();
-  session.rawTokens = raw;
-  store_.addSession(std::move(session));
+  store_.addSession(makeActivitySession(frontApp_->bundleIdentifier.value_or("unknown"),
+                                        frontApp_->localizedName.value_or("Unknown"),
+                                        category.tokenType, sessionStart_, scheduler_.now(), raw));
 }
 
 void ActivityMonitor::handOverRemainder() {

@@ -10,17 +10,18 @@
 #include "model/token_type.h"
 #include "runtime/lifetime.h"
 #include "runtime/published.h"
+#include "runtime/published_view.h"
 #include "runtime/scheduler.h"
 #include "runtime/subscription.h"
 #include "runtime/time.h"
 #include "store/day_records.h"
 #include "tracking/process_runner.h"
+#include "tracking/work_mode.h"
 #include "tracking/workspace.h"
 
 namespace noeda {
 
 class DayStore;
-class SessionContextEngine;
 
 // Follows the application in front, counts active time in ten-second steps
 // and hands it to the day store as sessions every minute and at every
@@ -32,10 +33,11 @@ class SessionContextEngine;
 // the monitor is destroyed.
 class ActivityMonitor {
  public:
+  // `mode` is the context engine's, whose multiplier scales every hand-over.
   // `pgrepPath` is the pgrep executable; without one the assistant never
   // counts as running. Starts nothing.
   ActivityMonitor(Scheduler& scheduler, Workspace& workspace, DefaultsStore& defaults,
-                  DayStore& store, SessionContextEngine& engine, ProcessRunner& processes,
+                  DayStore& store, const PublishedView<WorkMode>& mode, ProcessRunner& processes,
                   std::optional<std::string> pgrepPath);
   ~ActivityMonitor();
   ActivityMonitor(const ActivityMonitor&) = delete;
@@ -53,11 +55,11 @@ class ActivityMonitor {
   std::int64_t tokenVelocity() const;
   std::vector<HourBucket> hourlyData() const;
 
-  // Published, main thread; read them, never assign.
-  Published<std::string> currentApp{"\u2014"};
-  Published<TokenType> currentType{TokenType::input};
-  Published<std::int64_t> currentRate{0};
-  Published<bool> isTracking{false};
+  // Published, main thread; only the monitor assigns them.
+  PublishedBy<std::string, ActivityMonitor> currentApp{"\u2014"};
+  PublishedBy<TokenType, ActivityMonitor> currentType{TokenType::input};
+  PublishedBy<std::int64_t, ActivityMonitor> currentRate{0};
+  PublishedBy<bool, ActivityMonitor> isTracking{false};
 
  private:
   void handleActivation(const std::optional<RunningApplication>& app);
@@ -71,7 +73,7 @@ class ActivityMonitor {
   Workspace& workspace_;
   DefaultsStore& defaults_;
   DayStore& store_;
-  SessionContextEngine& engine_;
+  const PublishedView<WorkMode>& mode_;
   ProcessRunner& processes_;
   const std::optional<std::string> pgrepPath_;
 

@@ -7,10 +7,8 @@
 
 #include "model/activity_session.h"
 #include "model/utf8.h"
-#include "runtime/uuid.h"
 #include "store/day_store.h"
 #include "tracking/saved_file_kind.h"
-#include "tracking/session_context_engine.h"
 #include "tracking/truncated_tokens.h"
 #include "tracking/work_mode.h"
 
@@ -21,8 +19,8 @@ namespace {
 constexpr std::size_t kMaxFoldersLookedUp = 10;
 constexpr std::size_t kMaxCommitChecks = 15;
 constexpr std::size_t kMaxKnownRepos = 30;
-constexpr Seconds kSaveSessionLength{30};
-constexpr Seconds kCommitSessionLength{60};
+constexpr std::chrono::seconds kSaveSessionLength{30};
+constexpr std::chrono::seconds kCommitSessionLength{60};
 constexpr std::int64_t kMinCommitTokens = 10;
 
 std::string parentFolder(const std::string& path) {
@@ -53,19 +51,6 @@ std::string savesName(std::string_view prefix, std::int64_t count) {
   return name;
 }
 
-ActivitySession makeSession(std::string bundleID, std::string name, TokenType type, TimePoint now,
-                            Seconds length, std::int64_t raw) {
-  ActivitySession session;
-  session.id = Uuid::random();
-  session.appBundleID = std::move(bundleID);
-  session.appName = std::move(name);
-  session.tokenType = type;
-  session.startTime = now - std::chrono::duration_cast<Clock::duration>(length);
-  session.endTime = now;
-  session.rawTokens = raw;
-  return session;
-}
-
 std::int64_t saveTokens(std::int64_t count, double perFile, double multiplier) {
   return std::max<std::int64_t>(truncatedTokens(static_cast<double>(count) * perFile * multiplier),
                                 1);
@@ -74,13 +59,13 @@ std::int64_t saveTokens(std::int64_t count, double perFile, double multiplier) {
 }  // namespace
 
 RepositoryActivityMonitor::RepositoryActivityMonitor(Scheduler& scheduler, DayStore& store,
-                                                     SessionContextEngine& engine,
+                                                     const PublishedView<WorkMode>& mode,
                                                      FileChangeQuery& files,
                                                      ProcessRunner& processes,
                                                      std::optional<std::string> gitPath)
     : scheduler_(scheduler),
       store_(store),
-      engine_(engine),
+      mode_(mode),
       files_(files),
       git_(processes, std::move(gitPath)),
       queue_(scheduler.makeSerialQueue("com.noeda.spotlight", QueuePriority::background)) {}
@@ -94,7 +79,7 @@ void RepositoryActivityMonitor::start() {
   // The queue dies with the monitor, so its tasks may use `this`.
   queue_->async([this] { warmUp(); });
   timer_ = scheduler_.scheduleRepeating(scanInterval, [this] {
-    const double m = noeda::multiplier(engine_.mode);
+    const double m = noeda::multiplier(mode_.get());
     queue_->async([this, m] { scan(m); });
   });
 }
@@ -149,14 +134,14 @@ void RepositoryActivityMonitor::scan(double multiplier) {
   const TimePoint now = scheduler_.now();
   std::vector<ActivitySession> sessions;
   if (sourceCount > 0) {
-    sessions.push_back(makeSession(
+    sessions.push_back(makeActivitySession(
         "spotlight.source", savesName("\U0001F4BB Code \u2014 ", sourceCount), TokenType::reasoning,
-        now, kSaveSessionLength, saveTokens(sourceCount, 15.0, multiplier)));
+        now - kSaveSessionLength, now, saveTokens(sourceCount, 15.0, multiplier)));
   }
   if (docsCount > 0) {
-    sessions.push_back(makeSession(
-        "spotlight.docs", savesName("\U0001F4DD Docs \u2014 ", docsCount), TokenType::output, now,
-        kSaveSessionLength, saveTokens(docsCount, 8.0, multiplier)));
+    sessions.push_back(makeActivitySession(
+        "spotlight.docs", savesName("\U0001F4DD Docs \u2014 ", docsCount), TokenType::output,
+        now - kSaveSessionLength, now, saveTokens(docsCount, 8.0, multiplier)));
   }
   if (!sessions.empty()) store_.addSessions(std::move(sessions));
 
@@ -184,11 +169,11 @@ void RepositoryActivityMonitor::checkCommit(const std::string& root) {
   if (old == entry->second) return;
 
   const std::int64_t lines = git_.changedLines(root, old, entry->second);
-  store_.addSession(makeSession(
+  const TimePoint now = scheduler_.now();
+  store_.addSession(makeActivitySession(
       "git.autodetect",
       "Git [" + displayedFolderName(root) + "]: commit +" + std::to_string(lines) + " lines",
-      TokenType::output, scheduler_.now(), kCommitSessionLength,
-      std::max(lines / 5, kMinCommitTokens)));
+      TokenType::output, now - kCommitSessionLength, now, std::max(lines / 5, kMinCommitTokens)));
 }
 
 }  // namespace noeda

@@ -10,15 +10,16 @@
 
 #include "runtime/lifetime.h"
 #include "runtime/published.h"
+#include "runtime/published_view.h"
 #include "runtime/scheduler.h"
 #include "tracking/file_change_query.h"
 #include "tracking/git_queries.h"
 #include "tracking/process_runner.h"
+#include "tracking/work_mode.h"
 
 namespace noeda {
 
 class DayStore;
-class SessionContextEngine;
 
 // Turns work saved to disk into tokens, whatever application saved it: every
 // 30 s it counts the source and documentation files changed in the last
@@ -33,11 +34,12 @@ class RepositoryActivityMonitor {
   static constexpr Seconds warmUpWindow{600};
   static constexpr Seconds scanWindow{45};
 
+  // `mode` is the context engine's, whose multiplier scales the saves.
   // `gitPath` is git's absolute path; without one no repository is found.
   // Starts nothing.
-  RepositoryActivityMonitor(Scheduler& scheduler, DayStore& store, SessionContextEngine& engine,
-                            FileChangeQuery& files, ProcessRunner& processes,
-                            std::optional<std::string> gitPath);
+  RepositoryActivityMonitor(Scheduler& scheduler, DayStore& store,
+                            const PublishedView<WorkMode>& mode, FileChangeQuery& files,
+                            ProcessRunner& processes, std::optional<std::string> gitPath);
   // Waits for the queue's running task and drops the rest.
   ~RepositoryActivityMonitor();
   RepositoryActivityMonitor(const RepositoryActivityMonitor&) = delete;
@@ -51,7 +53,7 @@ class RepositoryActivityMonitor {
 
   // Published, main thread: the folder name of the repository last worked
   // in, "—" until there is one.
-  Published<std::string> activeProject{"\u2014"};
+  PublishedBy<std::string, RepositoryActivityMonitor> activeProject{"\u2014"};
 
  private:
   // All on queue_.
@@ -61,7 +63,7 @@ class RepositoryActivityMonitor {
 
   Scheduler& scheduler_;
   DayStore& store_;
-  SessionContextEngine& engine_;
+  const PublishedView<WorkMode>& mode_;
   FileChangeQuery& files_;
   GitQueries git_;
 

@@ -43,9 +43,9 @@ class SessionContextEngine {
   // later turn of the main queue and feeds the temperature alert.
   void tick();
 
-  // Published, main thread; read them, never assign.
-  Published<Mode> mode{Mode::idle};
-  Published<std::int64_t> switchesLastHour{0};
+  // Published, main thread; only the engine assigns them.
+  PublishedBy<Mode, SessionContextEngine> mode{Mode::idle};
+  PublishedBy<std::int64_t, SessionContextEngine> switchesLastHour{0};
 
  private:
   struct Switch {

@@ -22,6 +22,7 @@ namespace {
 
 namespace P = AppPreferences;
 using std::chrono::milliseconds;
+using test::RecordingNotificationCenter;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 

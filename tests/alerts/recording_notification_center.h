@@ -7,7 +7,7 @@
 
 #include "alerts/notification_center.h"
 
-namespace noeda {
+namespace noeda::test {
 
 // Keeps every call it receives, in order, for the tests to read.
 class RecordingNotificationCenter final : public NotificationCenter {
@@ -64,4 +64,4 @@ class RecordingNotificationCenter final : public NotificationCenter {
   std::vector<std::function<void(bool)>> authorizationRequests_;
 };
 
-}  // namespace noeda
+}  // namespace noeda::test

@@ -1,6 +1,5 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include "platform/curl/curl_http_client.h"
 #include "platform/curl/tls_test_server.h"
 #include "runtime/manual_scheduler.h"
+#include "support/temporary_folder.h"
 
 // The update checker over real HTTPS: libcurl against a TLS server on
 // 127.0.0.1 with a certificate of its own. The manual scheduler runs the
@@ -25,6 +25,7 @@ namespace noeda {
 namespace {
 
 namespace fs = std::filesystem;
+using test::TlsTestServer;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -51,16 +52,11 @@ class UpdateCheckerHttpsTest : public ::testing::Test {
     std::string whyNot;
     server = TlsTestServer::start(&whyNot);
     if (!server) GTEST_SKIP() << "no local TLS server: " << whyNot;
-    fs::remove_all(downloads);
-    fs::create_directories(downloads);
     std::ofstream(downloads + "/Noeda.deb") << "an older package";
     http = std::make_unique<CurlHttpClient>(scheduler, server->caBundlePath());
     checker = makeChecker(*http, site());
   }
-  void TearDown() override {
-    checker.reset();
-    fs::remove_all(downloads);
-  }
+  void TearDown() override { checker.reset(); }
 
   std::string site() const {
     const std::string feedURL = server->url("/version.json");
@@ -107,8 +103,8 @@ class UpdateCheckerHttpsTest : public ::testing::Test {
     std::vector<std::string>& events;
   };
 
-  const std::string downloads =
-      (fs::temp_directory_path() / ("noeda-https-downloads-" + std::to_string(getpid()))).string();
+  const test::TemporaryFolder downloadFolder;
+  const std::string downloads = downloadFolder.string();
   std::unique_ptr<TlsTestServer> server;
   ManualScheduler scheduler{std::chrono::sys_days{std::chrono::year{2026} / 3 / 10}};
   std::vector<std::string> events;

@@ -2,7 +2,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include "fake_http_client.h"
 #include "model/in_memory_defaults_store.h"
 #include "runtime/manual_scheduler.h"
+#include "support/temporary_folder.h"
 
 namespace noeda {
 namespace {
@@ -84,12 +84,6 @@ struct RecordingOpener final : DesktopOpener {
 
 class UpdateCheckerTest : public ::testing::Test {
  protected:
-  UpdateCheckerTest() {
-    fs::remove_all(downloads);
-    fs::create_directories(downloads);
-  }
-  ~UpdateCheckerTest() override { fs::remove_all(downloads); }
-
   void readFeed(const std::string& body) {
     http.answer = HttpResponse{200, body};
     checker.checkForUpdates();
@@ -111,8 +105,8 @@ class UpdateCheckerTest : public ::testing::Test {
     return text.str();
   }
 
-  const std::string downloads =
-      (fs::temp_directory_path() / ("noeda-downloads-" + std::to_string(getpid()))).string();
+  const test::TemporaryFolder downloadFolder;
+  const std::string downloads = downloadFolder.string();
   ManualScheduler scheduler{std::chrono::sys_days{std::chrono::year{2026} / 3 / 10}};
   test::FakeHttpClient http{scheduler};
   RecordingOpener opener;

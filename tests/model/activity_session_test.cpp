@@ -50,6 +50,22 @@ TEST(ActivitySessionTest, DurationIsEndMinusStartInSeconds) {
   EXPECT_DOUBLE_EQ(session.duration(), -2.0);
 }
 
+TEST(ActivitySessionTest, MadeSessionsKeepTheirFieldsUnderFreshIdentifiers) {
+  const TimePoint start = fromReferenceSeconds(759123456.25);
+  const TimePoint end = start + std::chrono::seconds(30);
+  const ActivitySession first =
+      makeActivitySession("org.gnome.Terminal", "Terminal", TokenType::reasoning, start, end, 42);
+  EXPECT_EQ(first.appBundleID, "org.gnome.Terminal");
+  EXPECT_EQ(first.appName, "Terminal");
+  EXPECT_EQ(first.tokenType, TokenType::reasoning);
+  EXPECT_EQ(first.startTime, start);
+  EXPECT_EQ(first.endTime, end);
+  EXPECT_EQ(first.rawTokens, 42);
+  const ActivitySession second =
+      makeActivitySession("org.gnome.Terminal", "Terminal", TokenType::reasoning, start, end, 42);
+  EXPECT_NE(first.id, second.id);
+}
+
 // The decoder takes times some 250 years either side of the reference date;
 // between two such ends the nanosecond difference no longer fits 64 bits.
 TEST(ActivitySessionTest, DurationBetweenTheFarthestStoredTimesIsStillRight) {

@@ -2,38 +2,23 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "support/temporary_folder.h"
 
 namespace noeda {
 namespace {
 
 namespace fs = std::filesystem;
+using test::readFile;
+using test::writeFile;
 
 class AtomicFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder = fs::temp_directory_path() /
-             ("noeda-atomic-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-  }
-  void TearDown() override { fs::remove_all(folder); }
-
-  static std::string read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  static void write(const fs::path& path, const std::string& contents) {
-    std::ofstream(path, std::ios::binary) << contents;
-  }
   std::vector<std::string> names() const {
     std::vector<std::string> list;
     for (const auto& entry : fs::directory_iterator(folder)) {
@@ -43,7 +28,8 @@ class AtomicFileTest : public ::testing::Test {
     return list;
   }
 
-  fs::path folder;
+  const test::TemporaryFolder temporary;
+  const fs::path folder = temporary.path();
 };
 
 TEST_F(AtomicFileTest, NewFileGetsEveryByteAndTheUsualPermissions) {
@@ -56,7 +42,7 @@ TEST_F(AtomicFileTest, NewFileGetsEveryByteAndTheUsualPermissions) {
   ::umask(previous);
 
   ASSERT_TRUE(written);
-  EXPECT_EQ(read(folder / "new.csv"), contents);
+  EXPECT_EQ(readFile(folder / "new.csv"), contents);
   struct stat info {};
   ASSERT_EQ(::stat((folder / "new.csv").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);  // 0666 under the umask, not a private 0600
@@ -64,21 +50,21 @@ TEST_F(AtomicFileTest, NewFileGetsEveryByteAndTheUsualPermissions) {
 }
 
 TEST_F(AtomicFileTest, ReplacesTheFileAndKeepsItsNeighbours) {
-  write(folder / "history.csv", "old contents that are longer than the new ones");
-  write(folder / "other.txt", "untouched");
+  writeFile(folder / "history.csv", "old contents that are longer than the new ones");
+  writeFile(folder / "other.txt", "untouched");
   ASSERT_TRUE(writeFileAtomically((folder / "history.csv").string(), "new"));
-  EXPECT_EQ(read(folder / "history.csv"), "new");
-  EXPECT_EQ(read(folder / "other.txt"), "untouched");
+  EXPECT_EQ(readFile(folder / "history.csv"), "new");
+  EXPECT_EQ(readFile(folder / "other.txt"), "untouched");
   EXPECT_EQ(names(), (std::vector<std::string>{"history.csv", "other.txt"}));
 
   ASSERT_TRUE(writeFileAtomically((folder / "history.csv").string(), ""));
-  EXPECT_EQ(read(folder / "history.csv"), "");
+  EXPECT_EQ(readFile(folder / "history.csv"), "");
 }
 
 TEST_F(AtomicFileTest, TheLongestNameTheFolderAllows) {
   const std::string name(255, 'n');
   ASSERT_TRUE(writeFileAtomically((folder / name).string(), "x"));
-  EXPECT_EQ(read(folder / name), "x");
+  EXPECT_EQ(readFile(folder / name), "x");
   EXPECT_EQ(names(), std::vector<std::string>{name});
 }
 
@@ -88,7 +74,7 @@ TEST_F(AtomicFileTest, ABareNameIsWrittenInTheWorkingFolder) {
   const bool written = writeFileAtomically("bare.csv", "x");
   fs::current_path(previous);
   ASSERT_TRUE(written);
-  EXPECT_EQ(read(folder / "bare.csv"), "x");
+  EXPECT_EQ(readFile(folder / "bare.csv"), "x");
   EXPECT_EQ(names(), std::vector<std::string>{"bare.csv"});
 }
 
@@ -96,16 +82,16 @@ TEST_F(AtomicFileTest, AFailedStepLeavesTheFolderAsItWas) {
   // Tests may run as root, for whom no folder is read-only: a target that
   // is a folder makes the last step, the rename, fail instead.
   fs::create_directory(folder / "taken");
-  write(folder / "taken" / "inside.txt", "kept");
-  write(folder / "other.txt", "untouched");
+  writeFile(folder / "taken" / "inside.txt", "kept");
+  writeFile(folder / "other.txt", "untouched");
 
   EXPECT_FALSE(writeFileAtomically((folder / "taken").string(), "new"));
   EXPECT_FALSE(writeFileAtomically((folder / "missing" / "a.csv").string(), "new"));
   EXPECT_FALSE(writeFileAtomically((folder / "other.txt" / "a.csv").string(), "new"));
 
   EXPECT_EQ(names(), (std::vector<std::string>{"other.txt", "taken"}));
-  EXPECT_EQ(read(folder / "taken" / "inside.txt"), "kept");
-  EXPECT_EQ(read(folder / "other.txt"), "untouched");
+  EXPECT_EQ(readFile(folder / "taken" / "inside.txt"), "kept");
+  EXPECT_EQ(readFile(folder / "other.txt"), "untouched");
 }
 
 }  // namespace

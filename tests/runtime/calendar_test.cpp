@@ -6,18 +6,20 @@
 #include <unicode/calendar.h>
 #include <unicode/tztrans.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "utc_instant.h"
+#include "support/scoped_environment.h"
+#include "support/utc_instant.h"
 
 namespace noeda {
 namespace {
 
 using namespace std::chrono_literals;
+using test::ScopedEnvironment;
+using test::utc;
 using ::testing::ElementsAre;
 
 // 2026's daylight-saving changes: the US moves at 2:00 local on March 8 and
@@ -249,32 +251,6 @@ TEST(CalendarTest, LocaleFromPosixNames) {
   };
   for (const auto& [posix, icu] : cases) EXPECT_EQ(Calendar::localeIDFromPosix(posix), icu);
 }
-
-// Sets environment variables for one test and puts them back after.
-class ScopedEnvironment {
- public:
-  void set(const char* name, const char* value) {
-    const char* old = std::getenv(name);
-    saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnvironment() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second) {
-        setenv(it->first.c_str(), it->second->c_str(), 1);
-      } else {
-        unsetenv(it->first.c_str());
-      }
-    }
-  }
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
 
 TEST(CalendarTest, FromEnvironmentReadsTheZoneAndTheFirstLocaleSet) {
   ScopedEnvironment environment;

@@ -6,12 +6,13 @@
 #include <thread>
 #include <vector>
 
-#include "utc_instant.h"
+#include "support/utc_instant.h"
 
 namespace noeda {
 namespace {
 
 using namespace std::chrono_literals;
+using test::utc;
 
 TEST(DateFormatterTest, DayKeyNearMidnightInEachZone) {
   struct Case {

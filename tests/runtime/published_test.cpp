@@ -3,14 +3,57 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <concepts>
+#include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace noeda {
 namespace {
 
 using ::testing::ElementsAre;
+
+// Each writer on its own, so a reader that kept any one of them shows here.
+struct Increment {
+  void operator()(int& value) const { ++value; }
+};
+template <typename P>
+concept Assignable = requires(P& published) {
+  published = 1;
+};
+template <typename P>
+concept Settable = requires(P& published) {
+  published.set(1);
+};
+template <typename P>
+concept Modifiable = requires(P& published) {
+  published.modify(Increment{});
+};
+template <typename P>
+concept Readable = requires(P& published) {
+  { published.get() } -> std::same_as<const int&>;
+  published.subscribe(std::function<void(const int&)>{});
+};
+
+// Writes its value through its own interface only.
+class Counter {
+ public:
+  void add(int amount) { total = total.get() + amount; }
+  void reset() { total.set(0); }
+  void increment() { total.modify(Increment{}); }
+
+  PublishedBy<int, Counter> total{0};
+};
+
+static_assert(Assignable<Published<int>> && Settable<Published<int>> &&
+              Modifiable<Published<int>> && Readable<Published<int>>);
+static_assert(!Assignable<PublishedBy<int, Counter>> && !Settable<PublishedBy<int, Counter>> &&
+              !Modifiable<PublishedBy<int, Counter>> && Readable<PublishedBy<int, Counter>>);
+static_assert(!Assignable<PublishedView<int>> && !Settable<PublishedView<int>> &&
+              !Modifiable<PublishedView<int>> && Readable<const PublishedView<int>>);
+static_assert(!std::is_constructible_v<PublishedView<int>, int>);
 
 TEST(PublishedTest, NotifiesEveryAssignmentEvenOfTheSameValue) {
   Published<int> total(5);
@@ -75,6 +118,21 @@ TEST(PublishedTest, AnObserverThatAssignsStartsANewRound) {
   value = 12;
   EXPECT_EQ(value.get(), 10);
   EXPECT_THAT(calls, ElementsAre("clamp:12", "clamp:10", "watch:10", "watch:10"));
+}
+
+TEST(PublishedTest, ReadersOfAnOwnedValueHearEveryAssignmentOfItsOwner) {
+  Counter counter;
+  const PublishedView<int>& reader = counter.total;
+  std::vector<int> seen;
+  Subscription subscription = reader.subscribe([&](const int& value) { seen.push_back(value); });
+  EXPECT_EQ(reader.observerCount(), 1u);
+
+  counter.add(2);
+  counter.add(0);  // the same value
+  counter.increment();
+  counter.reset();
+  EXPECT_THAT(seen, ElementsAre(2, 2, 3, 0));
+  EXPECT_EQ(counter.total.get(), 0);
 }
 
 }  // namespace

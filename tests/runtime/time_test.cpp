@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "utc_instant.h"
+#include "support/utc_instant.h"
 
 namespace noeda {
 namespace {
 
 using namespace std::chrono_literals;
+using test::utc;
 
 TEST(ReferenceSecondsTest, CountsFromTheStartOf2001InUtc) {
   EXPECT_EQ(referenceSeconds(utc(2001, 1, 1)), 0.0);

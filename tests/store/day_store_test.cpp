@@ -1,11 +1,9 @@
 #include "store/day_store.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <limits>
 #include <thread>
 
@@ -13,6 +11,7 @@
 #include "model/app_preferences.h"
 #include "model/session_json.h"
 #include "platform/sqlite/sqlite_defaults_store.h"
+#include "support/temporary_folder.h"
 
 namespace noeda::test {
 namespace {
@@ -476,15 +475,13 @@ TEST(DayStoreTest, DestroyedStoreIgnoresQueuedWork) {
 
 // The same day after the program is started again on the real database.
 TEST(DayStoreOnSqliteTest, TheDayAndItsRecoverySurviveAReopenedFile) {
-  const std::filesystem::path folder =
-      std::filesystem::path(::testing::TempDir()) / ("noeda-day-store-" + std::to_string(getpid()));
-  std::filesystem::remove_all(folder);
+  const TemporaryFolder folder;
   const Calendar calendar("Europe/Berlin", "en_US");
   ManualScheduler scheduler(localTime(calendar, 2026, 12, 18, 10));
   RecordingCenter center;
   std::vector<ActivitySession> added;
   {
-    SqliteDefaultsStore defaults(folder / "defaults.sqlite3");
+    SqliteDefaultsStore defaults(folder.path() / "defaults.sqlite3");
     ASSERT_TRUE(defaults.isPersistent());
     NotificationManager notifications(center, defaults, scheduler, calendar);
     DayStore store(scheduler, defaults, calendar, notifications);
@@ -496,7 +493,7 @@ TEST(DayStoreOnSqliteTest, TheDayAndItsRecoverySurviveAReopenedFile) {
   }
   scheduler.advance(hours{3});
   {
-    SqliteDefaultsStore defaults(folder / "defaults.sqlite3");
+    SqliteDefaultsStore defaults(folder.path() / "defaults.sqlite3");
     NotificationManager notifications(center, defaults, scheduler, calendar);
     DayStore store(scheduler, defaults, calendar, notifications);
     EXPECT_EQ(store.sessions.get(), added);
@@ -504,7 +501,6 @@ TEST(DayStoreOnSqliteTest, TheDayAndItsRecoverySurviveAReopenedFile) {
     scheduler.runUntilIdle();
     EXPECT_EQ(store.extendedHistory.get()[0].tokens, 750);
   }
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

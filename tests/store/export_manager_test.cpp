@@ -1,12 +1,9 @@
 #include "store/export_manager.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -17,6 +14,7 @@
 #include "model/session_json.h"
 #include "store/csv_history.h"
 #include "store/markdown_summary.h"
+#include "support/temporary_folder.h"
 
 namespace noeda::test {
 namespace {
@@ -43,11 +41,6 @@ ActivitySession session(TokenType type, std::int64_t raw, TimePoint start, std::
   ActivitySession s = makeSession(type, raw, start);
   s.appName = std::move(appName);
   return s;
-}
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // Late on a Tuesday in New York, two days after the clocks went forward:
@@ -280,15 +273,6 @@ TEST(WeekOverWeekLineTest, ArrowSignAndRounding) {
 
 class ExportFileTest : public ExportManagerTest {
  protected:
-  void SetUp() override {
-    folder = std::filesystem::temp_directory_path() /
-             ("noeda-export-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder); }
-
   std::vector<std::string> folderContents() const {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -297,7 +281,8 @@ class ExportFileTest : public ExportManagerTest {
     return names;
   }
 
-  std::filesystem::path folder;
+  const TemporaryFolder temporary;
+  const std::filesystem::path folder = temporary.path();
 };
 
 TEST_F(ExportFileTest, WritesTheHistoryWhereTheUserChose) {

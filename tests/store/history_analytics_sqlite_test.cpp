@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -10,29 +9,23 @@
 #include "platform/sqlite/sqlite_defaults_store.h"
 #include "runtime/date_formatter.h"
 #include "store/history_analytics.h"
+#include "support/temporary_folder.h"
 
 namespace noeda {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::sessionAt;
-using testing::sessionsKey;
-using testing::storeDay;
-using testing::utc;
+using test::sessionAt;
+using test::sessionsKey;
+using test::storeDay;
+using test::utc;
 
 class HistoryOnSqliteTest : public ::testing::Test {
  protected:
-  HistoryOnSqliteTest()
-      : folder_(std::filesystem::path(::testing::TempDir()) /
-                ("noeda-history-" + std::to_string(getpid()))) {
-    std::filesystem::remove_all(folder_);
-  }
-  ~HistoryOnSqliteTest() override { std::filesystem::remove_all(folder_); }
-
-  std::filesystem::path file() const { return folder_ / "noeda" / "defaults.sqlite3"; }
+  std::filesystem::path file() const { return folder_.path() / "noeda" / "defaults.sqlite3"; }
 
  private:
-  std::filesystem::path folder_;
+  const test::TemporaryFolder folder_;
 };
 
 TEST_F(HistoryOnSqliteTest, KeptDaysFollowWritesToTheDatabase) {

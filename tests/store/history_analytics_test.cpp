@@ -21,12 +21,12 @@ namespace noeda {
 namespace {
 
 using namespace std::chrono_literals;
+using test::sessionAt;
+using test::sessionsKey;
+using test::storeDay;
+using test::utc;
 using ::testing::ElementsAre;
 using ::testing::Optional;
-using testing::sessionAt;
-using testing::sessionsKey;
-using testing::storeDay;
-using testing::utc;
 
 constexpr auto kDay = 24h;
 

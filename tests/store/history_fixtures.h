@@ -9,14 +9,9 @@
 #include "model/defaults_store.h"
 #include "model/session_json.h"
 #include "runtime/time.h"
+#include "support/utc_instant.h"
 
-namespace noeda::testing {
-
-// A UTC instant written the way tests think of it.
-inline TimePoint utc(int year, unsigned month, unsigned day, int hour = 0, int minute = 0) {
-  using namespace std::chrono;
-  return sys_days{std::chrono::year{year} / month / day} + hours{hour} + minutes{minute};
-}
+namespace noeda::test {
 
 // Input tokens weigh 1, so raw and weighted are the same number.
 inline ActivitySession sessionAt(TimePoint start, std::int64_t rawTokens,
@@ -32,4 +27,4 @@ inline void storeDay(DefaultsStore& store, const std::string& day,
   store.setData(encodeSessions(sessions), sessionsKey(day));
 }
 
-}  // namespace noeda::testing
+}  // namespace noeda::test

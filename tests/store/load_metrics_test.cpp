@@ -12,10 +12,10 @@ namespace noeda {
 namespace {
 
 using namespace std::chrono_literals;
+using test::sessionAt;
+using test::utc;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
-using testing::sessionAt;
-using testing::utc;
 
 TEST(LoadMetricsTest, HourLabelsUseTwelveHourClock) {
   const std::pair<std::int64_t, const char*> cases[] = {

@@ -224,8 +224,8 @@ TEST_F(ActivityMonitorTest, AssistantNotRunningOrNotLaunchedKeepsTheTerminal) {
 }
 
 TEST_F(ActivityMonitorTest, WithoutPgrepTheAssistantNeverCounts) {
-  ActivityMonitor withoutPgrep{scheduler, workspace, defaults,    store,
-                               engine,    processes, std::nullopt};
+  ActivityMonitor withoutPgrep{scheduler,   workspace, defaults,    store,
+                               engine.mode, processes, std::nullopt};
   processes.exitWith(0);
   withoutPgrep.start();
   workspace.activate(app("org.gnome.Terminal", "Terminal"));
@@ -239,8 +239,8 @@ TEST_F(ActivityMonitorTest, WithoutPgrepTheAssistantNeverCounts) {
 
 TEST_F(ActivityMonitorTest, CheckFinishingAfterTheMonitorIsGoneDoesNothing) {
   processes.exitWith(0);
-  auto shortLived = std::make_unique<ActivityMonitor>(scheduler, workspace, defaults, store, engine,
-                                                      processes, "/usr/bin/pgrep");
+  auto shortLived = std::make_unique<ActivityMonitor>(scheduler, workspace, defaults, store,
+                                                      engine.mode, processes, "/usr/bin/pgrep");
   shortLived->start();
   scheduler.setWorkersHeld(true);
   workspace.activate(kTerminal);

@@ -10,6 +10,8 @@
 
 #include "platform/posix/find_executable.h"
 #include "platform/posix/posix_process_runner.h"
+#include "support/scoped_environment.h"
+#include "support/temporary_folder.h"
 #include "test_repositories.h"
 #include "tracking/git_queries.h"
 
@@ -38,21 +40,11 @@ class PathPrefix {
  public:
   explicit PathPrefix(const std::string& folder) {
     const char* path = std::getenv("PATH");
-    if (path != nullptr) saved_ = path;
-    ::setenv("PATH", (folder + ":" + saved_.value_or("/usr/bin:/bin")).c_str(), 1);
+    environment_.set("PATH", (folder + ":" + (path != nullptr ? path : "/usr/bin:/bin")).c_str());
   }
-  ~PathPrefix() {
-    if (saved_) {
-      ::setenv("PATH", saved_->c_str(), 1);
-    } else {
-      ::unsetenv("PATH");
-    }
-  }
-  PathPrefix(const PathPrefix&) = delete;
-  PathPrefix& operator=(const PathPrefix&) = delete;
 
  private:
-  std::optional<std::string> saved_;
+  test::ScopedEnvironment environment_;
 };
 
 class GitQueriesRepositoryTest : public ::testing::Test {
@@ -60,10 +52,7 @@ class GitQueriesRepositoryTest : public ::testing::Test {
   void SetUp() override {
     gitPath = findExecutable("/usr/bin/git", "git");
     if (!gitPath) GTEST_SKIP() << "git is not installed";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
   }
-  void TearDown() override { fs::remove_all(folder); }
 
   void git(const fs::path& in, const std::vector<std::string>& arguments) {
     ASSERT_EQ(test::fixtureGit(runner, *gitPath, in, arguments).exitStatus, 0)
@@ -76,7 +65,8 @@ class GitQueriesRepositoryTest : public ::testing::Test {
     return result.standardOutput.substr(0, result.standardOutput.find('\n'));
   }
 
-  const std::string folder = test::uniqueFolder("git");
+  const test::TemporaryFolder repositories;
+  const std::string folder = repositories.string();
   std::optional<std::string> gitPath;
   PosixProcessRunner runner;
 };

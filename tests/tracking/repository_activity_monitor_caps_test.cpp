@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fake_file_change_query.h"
+#include "runtime/published.h"
 #include "tracking/repository_activity_monitor.h"
 #include "tracking_harness.h"
 
@@ -85,7 +86,9 @@ class RepositoryActivityMonitorCapsTest : public ::testing::Test, protected test
 
   test::FakeFileChangeQuery files;
   ScriptedGit git;
-  RepositoryActivityMonitor monitor{scheduler, store, engine,
+  // The context engine's mode as the monitor reads it, set by the tests.
+  Published<WorkMode> workMode{WorkMode::idle};
+  RepositoryActivityMonitor monitor{scheduler, store, workMode,
                                     files,     git,   std::string("/usr/bin/git")};
 };
 
@@ -152,10 +155,10 @@ TEST_F(RepositoryActivityMonitorCapsTest, DoesNothingWhileNothingNewIsSaved) {
 
 TEST_F(RepositoryActivityMonitorCapsTest, TheMultiplierIsTheOneWhenTheTimerFired) {
   files.changed = {file(1)};
-  engine.mode = WorkMode::coding;
+  workMode = WorkMode::coding;
   scheduler.setWorkersHeld(true);
   scheduler.advance(RepositoryActivityMonitor::scanInterval);
-  engine.mode = WorkMode::distracted;
+  workMode = WorkMode::distracted;
   scheduler.setWorkersHeld(false);
   scheduler.runHeldWorkers();
 

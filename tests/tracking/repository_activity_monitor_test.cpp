@@ -19,6 +19,8 @@
 #include "platform/inotify/inotify_change_journal.h"
 #include "platform/posix/find_executable.h"
 #include "platform/posix/posix_process_runner.h"
+#include "runtime/published.h"
+#include "support/temporary_folder.h"
 #include "test_repositories.h"
 #include "tracking/saved_file_kind.h"
 #include "tracking_harness.h"
@@ -71,20 +73,12 @@ class RepositoryActivityMonitorTest : public ::testing::Test, protected test::Tr
   void SetUp() override {
     gitPath = findExecutable("/usr/bin/git", "git");
     if (!gitPath) GTEST_SKIP() << "git is not installed";
-    fs::remove_all(home);
-    fs::remove_all(tools);
-    fs::create_directories(home);
-    fs::create_directories(tools);
   }
-  void TearDown() override {
-    monitor.reset();
-    fs::remove_all(home);
-    fs::remove_all(tools);
-  }
+  void TearDown() override { monitor.reset(); }
 
   void startMonitor(std::optional<std::string> git) {
-    monitor = std::make_unique<RepositoryActivityMonitor>(scheduler, store, engine, journal, runner,
-                                                          std::move(git));
+    monitor = std::make_unique<RepositoryActivityMonitor>(scheduler, store, workMode, journal,
+                                                          runner, std::move(git));
     monitor->start();
     scheduler.runUntilIdle();  // the warm-up
   }
@@ -137,11 +131,15 @@ class RepositoryActivityMonitorTest : public ::testing::Test, protected test::Tr
     git(root, {"commit", "-q", "-m", "work"});
   }
 
-  const std::string home = test::uniqueFolder("home");
-  const std::string tools = test::uniqueFolder("tools");
+  const test::TemporaryFolder homeFolder{"home"};
+  const test::TemporaryFolder toolsFolder{"tools"};
+  const std::string home = homeFolder.string();
+  const std::string tools = toolsFolder.string();
   std::optional<std::string> gitPath;
   InotifyChangeJournal journal{journalOptions(home)};
   PosixProcessRunner runner;
+  // The context engine's mode as the monitor reads it, set by the tests.
+  Published<WorkMode> workMode{WorkMode::idle};
   std::unique_ptr<RepositoryActivityMonitor> monitor;
   std::size_t reported = 0;
 };
@@ -180,7 +178,7 @@ TEST_F(RepositoryActivityMonitorTest, ScalesSavesByTheModeInOneAddition) {
   int additions = 0;
   Subscription counting = store.sessions.subscribe([&](const auto&) { ++additions; });
 
-  engine.mode = WorkMode::coding;  // × 1.4
+  workMode = WorkMode::coding;  // × 1.4
   write("a/one.py");
   write("a/two.ts");
   write("a/three.rs");
@@ -189,7 +187,7 @@ TEST_F(RepositoryActivityMonitorTest, ScalesSavesByTheModeInOneAddition) {
   EXPECT_THAT(newSessions(), ElementsAre(code(3, 62), docs(1, 11)));
   EXPECT_EQ(additions, 1);
 
-  engine.mode = WorkMode::distracted;  // × 0.6
+  workMode = WorkMode::distracted;  // × 0.6
   write("b/one.go");
   write("b/notes.txt");
   scan();

@@ -1,9 +1,5 @@
 #pragma once
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -12,15 +8,6 @@
 #include "tracking/process_runner.h"
 
 namespace noeda::test {
-
-// A folder in the temporary folder named after the running test and this
-// process, so parallel runs never share one.
-inline std::string uniqueFolder(const std::string& purpose) {
-  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  const char* tmp = std::getenv("TMPDIR");
-  return std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/noeda-" + purpose + "-" +
-         test->name() + "-" + std::to_string(getpid());
-}
 
 // The fixture's own git in `folder`: plain git with a private, empty
 // configuration and none of the monitor's protections, so it builds

@@ -48,7 +48,7 @@ struct TrackingHarness {
   FakeProcessRunner processes;
   SessionContextEngine engine{scheduler, workspace, defaults, store, notifications};
   ActivityMonitor monitor{
-      scheduler, workspace, defaults, store, engine, processes, std::string("/usr/bin/pgrep")};
+      scheduler, workspace, defaults, store, engine.mode, processes, std::string("/usr/bin/pgrep")};
 };
 
 }  // namespace noeda::test

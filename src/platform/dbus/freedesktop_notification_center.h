@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "alerts/notification_center.h"
+#include "alerts/pending_requests.h"
 #include "model/defaults_store.h"
-#include "platform/dbus/pending_requests.h"
 #include "runtime/calendar.h"
 #include "runtime/lifetime.h"
 #include "runtime/scheduler.h"

@@ -1,6 +1,5 @@
 #include "platform/desktop/application_identities.h"
 
-#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -8,6 +7,7 @@
 #include "platform/desktop/desktop_entry.h"
 #include "platform/desktop/desktop_entry_index.h"
 #include "platform/desktop/process_files.h"
+#include "runtime/environment.h"
 
 namespace noeda {
 namespace {
@@ -18,8 +18,8 @@ constexpr std::size_t cacheLimit = 4096;
 
 std::string environmentLocale() {
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return value;
+    const auto value = environmentVariable(name);
+    if (value && !value->empty()) return std::string(*value);
   }
   return {};
 }

@@ -3,8 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <string_view>
+
+#include "runtime/environment.h"
 
 namespace noeda {
 namespace {
@@ -45,9 +46,9 @@ std::optional<std::string> findExecutable(const std::string& preferredPath, cons
 
 std::optional<std::string> findExecutable(const std::string& preferredPath,
                                           const std::string& name) {
-  const char* path = std::getenv("PATH");
+  const auto path = environmentVariable("PATH");
   return findExecutable(preferredPath, name,
-                        path ? std::optional<std::string>(path) : std::nullopt);
+                        path ? std::optional<std::string>(*path) : std::nullopt);
 }
 
 }  // namespace noeda

@@ -4,25 +4,16 @@
 #include <xcb/xinput.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <map>
-#include <memory>
 #include <string>
 
+#include "platform/x11/xcb_reply.h"
 #include "runtime/log.h"
 
 namespace noeda {
 
 namespace {
-
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <typename T>
-Reply<T> reply(T* pointer) {
-  return Reply<T>(pointer, &std::free);
-}
 
 bool extensionPresent(xcb_connection_t* connection, xcb_extension_t* extension) {
   const xcb_query_extension_reply_t* data = xcb_get_extension_data(connection, extension);
@@ -33,11 +24,11 @@ std::map<std::string, xcb_sync_counter_t> systemCounters(xcb_connection_t* conne
   std::map<std::string, xcb_sync_counter_t> counters;
   if (!extensionPresent(connection, &xcb_sync_id)) return counters;
   // The server answers SYNC requests only after the version handshake.
-  auto version = reply(xcb_sync_initialize_reply(
+  auto version = ownedReply(xcb_sync_initialize_reply(
       connection, xcb_sync_initialize(connection, XCB_SYNC_MAJOR_VERSION, XCB_SYNC_MINOR_VERSION),
       nullptr));
   if (!version) return counters;
-  auto list = reply(xcb_sync_list_system_counters_reply(
+  auto list = ownedReply(xcb_sync_list_system_counters_reply(
       connection, xcb_sync_list_system_counters(connection), nullptr));
   if (!list) return counters;
   // Walked by hand: xcb's generated iterator takes the name from the padded
@@ -67,10 +58,10 @@ struct MasterDevices {
 MasterDevices masterDevices(xcb_connection_t* connection) {
   MasterDevices masters;
   if (!extensionPresent(connection, &xcb_input_id)) return masters;
-  auto version = reply(xcb_input_xi_query_version_reply(
+  auto version = ownedReply(xcb_input_xi_query_version_reply(
       connection, xcb_input_xi_query_version(connection, 2, 0), nullptr));
   if (!version || version->major_version < 2) return masters;
-  auto devices = reply(xcb_input_xi_query_device_reply(
+  auto devices = ownedReply(xcb_input_xi_query_device_reply(
       connection, xcb_input_xi_query_device(connection, XCB_INPUT_DEVICE_ALL_MASTER), nullptr));
   if (!devices) return masters;
   for (auto it = xcb_input_xi_query_device_infos_iterator(devices.get()); it.rem > 0;
@@ -139,7 +130,7 @@ double X11IdleTime::secondsSinceLastEvent(InputEvent event) {
 std::optional<double> X11IdleTime::counterSeconds(xcb_sync_counter_t counter) {
   xcb_connection_t* raw = connection_.raw();
   auto value =
-      reply(xcb_sync_query_counter_reply(raw, xcb_sync_query_counter(raw, counter), nullptr));
+      ownedReply(xcb_sync_query_counter_reply(raw, xcb_sync_query_counter(raw, counter), nullptr));
   if (!value) {
     debugLog("x11: cannot read idle counter " + std::to_string(counter));
     return std::nullopt;
@@ -151,7 +142,7 @@ std::optional<double> X11IdleTime::counterSeconds(xcb_sync_counter_t counter) {
 
 std::optional<double> X11IdleTime::screenSaverSeconds() {
   xcb_connection_t* raw = connection_.raw();
-  auto info = reply(xcb_screensaver_query_info_reply(
+  auto info = ownedReply(xcb_screensaver_query_info_reply(
       raw, xcb_screensaver_query_info(raw, connection_.root()), nullptr));
   if (!info) {
     debugLog("x11: cannot read the screen saver's idle time");

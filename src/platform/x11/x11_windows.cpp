@@ -4,10 +4,9 @@
 #include <xcb/xcb_icccm.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <iterator>
-#include <memory>
 
+#include "platform/x11/xcb_reply.h"
 #include "runtime/log.h"
 
 namespace noeda {
@@ -51,8 +50,7 @@ bool resExtensionPresent(xcb_connection_t* connection) {
 // asks for nothing but the PID, so every value in the reply is one.
 std::optional<int> serverSidePid(xcb_connection_t* connection,
                                  xcb_res_query_client_ids_cookie_t cookie) {
-  std::unique_ptr<xcb_res_query_client_ids_reply_t, decltype(&std::free)> reply(
-      xcb_res_query_client_ids_reply(connection, cookie, nullptr), &std::free);
+  const auto reply = ownedReply(xcb_res_query_client_ids_reply(connection, cookie, nullptr));
   if (!reply) return std::nullopt;
   for (auto ids = xcb_res_query_client_ids_ids_iterator(reply.get()); ids.rem > 0;
        xcb_res_client_id_value_next(&ids)) {

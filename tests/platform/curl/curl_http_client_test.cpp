@@ -2,19 +2,15 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,24 +19,22 @@
 #include "platform/curl/small_file_system.h"
 #include "platform/curl/thread_per_task_scheduler.h"
 #include "platform/curl/tls_test_server.h"
+#include "support/temporary_folder.h"
 
 namespace noeda {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using test::readFile;
+using test::SmallFileSystem;
+using test::ThreadPerTaskScheduler;
+using test::TlsTestServer;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Optional;
 using ::testing::StartsWith;
 using Route = TlsTestServer::Route;
-
-std::string readFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream contents;
-  contents << file.rdbuf();
-  return std::move(contents).str();
-}
 
 std::vector<std::string> namesIn(const fs::path& folder) {
   std::vector<std::string> names;
@@ -87,15 +81,11 @@ class CurlHttpClientTest : public ::testing::Test {
     server = TlsTestServer::start(&whyNot);
     ASSERT_TRUE(server) << whyNot;
     client.emplace(scheduler, server->caBundlePath());
-    std::string pattern = (fs::temp_directory_path() / "noeda-curl-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
   }
 
   void TearDown() override {
     scheduler.joinWorkers();
     if (server) server->stop();
-    if (!folder.empty()) fs::remove_all(folder);
   }
 
   HttpRequest requestFor(const std::string& path) const {
@@ -133,7 +123,8 @@ class CurlHttpClientTest : public ::testing::Test {
   ThreadPerTaskScheduler scheduler;
   std::unique_ptr<TlsTestServer> server;
   std::optional<CurlHttpClient> client;
-  fs::path folder;
+  const test::TemporaryFolder downloads;
+  const fs::path folder = downloads.path();
 };
 
 TEST_F(CurlHttpClientTest, GetAnswersWithStatusAndBodyAndSendsTheRequestHeaders) {

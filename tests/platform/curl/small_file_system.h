@@ -1,13 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
-#include <utility>
 
-namespace noeda {
+#include "support/temporary_folder.h"
 
-// A fresh tmpfs of a given size mounted on a new temporary folder, for tests
+namespace noeda::test {
+
+// A fresh tmpfs of a given size mounted on a test's temporary folder, for tests
 // that must see a file system run out of room without filling the real disk.
 // Unmounted and removed when destroyed. Mounting needs privileges a test run
 // may not have, so fixtures skip when `mount` gives none.
@@ -19,14 +21,15 @@ class SmallFileSystem {
   SmallFileSystem(const SmallFileSystem&) = delete;
   SmallFileSystem& operator=(const SmallFileSystem&) = delete;
 
-  const std::string& folder() const { return folder_; }
+  const std::filesystem::path& folder() const { return mountPoint_.path(); }
   // What an unprivileged user may still write there.
   std::uint64_t freeBytes() const;
 
  private:
-  explicit SmallFileSystem(std::string folder) : folder_(std::move(folder)) {}
+  SmallFileSystem() = default;
 
-  std::string folder_;
+  TemporaryFolder mountPoint_{"tmpfs"};
+  bool mounted_ = false;
 };
 
-}  // namespace noeda
+}  // namespace noeda::test

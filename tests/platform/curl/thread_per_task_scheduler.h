@@ -10,7 +10,7 @@
 #include "runtime/manual_scheduler.h"
 #include "runtime/scheduler.h"
 
-namespace noeda {
+namespace noeda::test {
 
 // For tests of adapters that do blocking work on workers: dispatch() runs
 // each task on a thread of its own at once; everything else goes to a
@@ -60,4 +60,4 @@ class ThreadPerTaskScheduler final : public Scheduler {
   std::vector<std::thread> workers_;
 };
 
-}  // namespace noeda
+}  // namespace noeda::test

@@ -30,7 +30,9 @@
 #include <set>
 #include <thread>
 
-namespace noeda {
+#include "support/temporary_folder.h"
+
+namespace noeda::test {
 namespace {
 
 template <auto release>
@@ -111,23 +113,11 @@ Certificate makeCertificate(EVP_PKEY* key) {
   return ok ? std::move(certificate) : Certificate();
 }
 
-std::optional<std::string> writePem(X509* certificate) {
-  const auto pattern = std::filesystem::temp_directory_path() / "noeda-tls-test-XXXXXX.pem";
-  std::string name = pattern.string();
-  const int fd = ::mkstemps(name.data(), 4);
-  if (fd < 0) return std::nullopt;
-  FILE* file = ::fdopen(fd, "w");
-  if (file == nullptr) {
-    ::close(fd);
-    ::unlink(name.c_str());
-    return std::nullopt;
-  }
+bool writePem(X509* certificate, const std::filesystem::path& path) {
+  FILE* file = std::fopen(path.c_str(), "w");
+  if (file == nullptr) return false;
   const bool written = PEM_write_X509(file, certificate) == 1;
-  if (std::fclose(file) != 0 || !written) {
-    ::unlink(name.c_str());
-    return std::nullopt;
-  }
-  return name;
+  return std::fclose(file) == 0 && written;
 }
 
 std::optional<TlsTestServer::RecordedRequest> parseRequestHead(std::string_view head) {
@@ -219,6 +209,7 @@ void closeGracefully(int fd) {
 }  // namespace
 
 struct TlsTestServer::State {
+  TemporaryFolder folder{"tls"};
   Context context;
   std::string caBundlePath;
   int listenFd = -1;
@@ -240,7 +231,6 @@ struct TlsTestServer::State {
     for (const int fd : {listenFd, wakeRead, wakeWrite}) {
       if (fd >= 0) ::close(fd);
     }
-    if (!caBundlePath.empty()) ::unlink(caBundlePath.c_str());
   }
 
   bool prepare(std::string* whyNot) {
@@ -255,9 +245,11 @@ struct TlsTestServer::State {
         SSL_CTX_check_private_key(context.get()) != 1) {
       return fail(whyNot, "no TLS context");
     }
-    auto pem = writePem(certificate.get());
-    if (!pem) return fail(whyNot, "could not write the certificate file");
-    caBundlePath = std::move(*pem);
+    const std::filesystem::path pem = folder.path() / "ca.pem";
+    if (!writePem(certificate.get(), pem)) {
+      return fail(whyNot, "could not write the certificate file");
+    }
+    caBundlePath = pem.string();
     return listen(whyNot);
   }
 
@@ -433,4 +425,4 @@ std::size_t TlsTestServer::acceptedConnections() const {
   return state_->accepted;
 }
 
-}  // namespace noeda
+}  // namespace noeda::test

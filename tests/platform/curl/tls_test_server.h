@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace noeda {
+namespace noeda::test {
 
 // A small real HTTPS server for tests: HTTP/1.1 on 127.0.0.1 at a port the
 // kernel picks, with its own key and self-signed certificate (valid for
@@ -88,4 +88,4 @@ class TlsTestServer {
   std::unique_ptr<State> state_;
 };
 
-}  // namespace noeda
+}  // namespace noeda::test

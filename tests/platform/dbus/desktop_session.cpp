@@ -1,8 +1,5 @@
 #include "desktop_session.h"
 
-#include <stdlib.h>
-
-#include <fstream>
 #include <thread>
 
 namespace noeda::test {
@@ -37,8 +34,6 @@ constexpr const char* kServerConfig = R"([global]
   timeout = 0
 )";
 
-void writeFile(const std::filesystem::path& path, std::string text) { std::ofstream(path) << text; }
-
 std::string field(const std::string& block, const std::string& name) {
   const std::string start = "\t" + name + ": '";
   const auto begin = block.find(start);
@@ -58,18 +53,14 @@ std::optional<std::string> DesktopSession::missingProgram() {
 }
 
 DesktopSession::DesktopSession() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "noeda-dbus-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) return;
-  folder_ = pattern;
-
   std::string config = kBusConfig;
   config.replace(config.find("@FOLDER@"), 8, folder_.string());
-  writeFile(folder_ / "bus.conf", config);
-  writeFile(folder_ / "dunstrc", kServerConfig);
+  writeFile(folder_.path() / "bus.conf", config);
+  writeFile(folder_.path() / "dunstrc", kServerConfig);
 
-  bus_ = std::make_unique<ChildProcess>(
-      std::vector<std::string>{"dbus-daemon", "--config-file=" + (folder_ / "bus.conf").string(),
-                               "--nofork", "--print-address"});
+  bus_ = std::make_unique<ChildProcess>(std::vector<std::string>{
+      "dbus-daemon", "--config-file=" + (folder_.path() / "bus.conf").string(), "--nofork",
+      "--print-address"});
   display_ = std::make_unique<ChildProcess>(
       std::vector<std::string>{"Xvfb", "-displayfd", "1", "-nolisten", "tcp"});
   const auto address = bus_->firstLine(10s);
@@ -84,13 +75,11 @@ DesktopSession::~DesktopSession() {
   server_.reset();
   display_.reset();
   bus_.reset();
-  std::error_code ignored;
-  if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
 }
 
 bool DesktopSession::startNotificationServer() {
   server_ = std::make_unique<ChildProcess>(
-      std::vector<std::string>{"dunst", "-config", (folder_ / "dunstrc").string(), "-print"},
+      std::vector<std::string>{"dunst", "-config", (folder_.path() / "dunstrc").string(), "-print"},
       std::map<std::string, std::string>{{"DISPLAY", displayName_},
                                          {"DBUS_SESSION_BUS_ADDRESS", busAddress_},
                                          {"HOME", folder_.string()},

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/temporary_folder.h"
 
 namespace noeda::test {
 
@@ -41,7 +41,9 @@ class DesktopSession {
   std::string monitorOutput() const;
 
  private:
-  std::filesystem::path folder_;
+  // Short, unlike a test's name: the bus's socket goes in it, and a socket's
+  // path has room for only 107 bytes.
+  TemporaryFolder folder_ = TemporaryFolder::forPurpose("dbus");
   std::unique_ptr<ChildProcess> bus_;
   std::unique_ptr<ChildProcess> display_;
   std::unique_ptr<ChildProcess> server_;

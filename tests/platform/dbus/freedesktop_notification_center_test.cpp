@@ -1,7 +1,6 @@
 #include "platform/dbus/freedesktop_notification_center.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -9,7 +8,6 @@
 #include <QEventLoop>
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,6 +21,7 @@
 #include "platform/qt/qt_scheduler.h"
 #include "platform/sqlite/sqlite_defaults_store.h"
 #include "runtime/calendar.h"
+#include "support/temporary_folder.h"
 
 namespace noeda {
 namespace {
@@ -248,11 +247,9 @@ TEST_F(FreedesktopNotificationCenterTest, CancelledDigestIsNeverShown) {
 
 TEST_F(FreedesktopNotificationCenterTest, PendingDigestIsDeliveredAfterARestart) {
   ASSERT_TRUE(session->startNotificationServer());
-  const auto folder =
-      std::filesystem::temp_directory_path() / ("noeda-dbus-restart-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(folder);
+  const test::TemporaryFolder folder;
   {
-    SqliteDefaultsStore store(folder / "defaults.sqlite3");
+    SqliteDefaultsStore store(folder.path() / "defaults.sqlite3");
     ASSERT_TRUE(store.isPersistent());
     enableDigest(store);
     makeCenter(store);
@@ -263,7 +260,7 @@ TEST_F(FreedesktopNotificationCenterTest, PendingDigestIsDeliveredAfterARestart)
   spinFor(3s);
   EXPECT_TRUE(session->shown().empty());
   {
-    SqliteDefaultsStore store(folder / "defaults.sqlite3");
+    SqliteDefaultsStore store(folder.path() / "defaults.sqlite3");
     makeCenter(store);  // started again after 12:30
     ASSERT_TRUE(spinUntil([&] { return !session->shown().empty(); }, 5s));
     spinFor(1s);
@@ -273,14 +270,13 @@ TEST_F(FreedesktopNotificationCenterTest, PendingDigestIsDeliveredAfterARestart)
     center.reset();
   }
   {
-    SqliteDefaultsStore store(folder / "defaults.sqlite3");
+    SqliteDefaultsStore store(folder.path() / "defaults.sqlite3");
     makeCenter(store);  // and once more: nothing is left to deliver
     spinFor(1s);
     EXPECT_EQ(session->shown().size(), 1u);
     manager.reset();
     center.reset();
   }
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -8,13 +8,13 @@
 #include <thread>
 #include <vector>
 
-#include "platform/desktop/temporary_folder.h"
+#include "support/temporary_folder.h"
 
 namespace noeda {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TemporaryFolder;
+using test::TemporaryFolder;
 
 std::string entry(std::string_view name, std::string_view extra = "") {
   return "[Desktop Entry]\nType=Application\nName=" + std::string(name) + "\n" + std::string(extra);
@@ -80,10 +80,10 @@ class ApplicationIdentitiesTest : public ::testing::Test {
     return data.string() + "/applications/vendor/launched.desktop";
   }
 
-  TemporaryFolder data;
-  TemporaryFolder snapData;
-  TemporaryFolder other;
-  TemporaryFolder proc;
+  TemporaryFolder data{"data"};
+  TemporaryFolder snapData{"snap-data"};
+  TemporaryFolder other{"other"};
+  TemporaryFolder proc{"proc"};
   fs::path elsewhere;
 };
 

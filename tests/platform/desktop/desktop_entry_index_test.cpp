@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/desktop/temporary_folder.h"
+#include "support/temporary_folder.h"
 
 namespace noeda {
 namespace {
 
-using testing::TemporaryFolder;
+using test::TemporaryFolder;
 
 std::string entry(std::string_view name, std::string_view extra = "") {
   return "[Desktop Entry]\nType=Application\nName=" + std::string(name) + "\n" + std::string(extra);
@@ -42,8 +42,8 @@ class DesktopEntryIndexTest : public ::testing::Test {
     return DesktopEntryIndex({first.string(), second.string()}, locale);
   }
 
-  TemporaryFolder first;
-  TemporaryFolder second;
+  TemporaryFolder first{"first"};
+  TemporaryFolder second{"second"};
 };
 
 TEST_F(DesktopEntryIndexTest, TakesIdsFromPathsAndLetsEarlierFoldersWin) {

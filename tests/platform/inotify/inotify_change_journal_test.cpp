@@ -6,12 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "support/temporary_folder.h"
 
 namespace noeda {
 namespace {
@@ -31,20 +32,8 @@ constexpr int kTwoHours = 2 * 3600;
 // and the journal over it.
 class InotifyChangeJournalTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-                          "/noeda-inotify-" + test + "-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    base = pattern;
-    home = base + "/home";
-    fs::create_directory(home);
-  }
-  void TearDown() override {
-    journal.reset();
-    fs::remove_all(base);
-  }
+  void SetUp() override { fs::create_directory(home); }
+  void TearDown() override { journal.reset(); }
 
   void start(std::size_t watchBudget = 0, std::size_t walkBudget = 100'000) {
     InotifyChangeJournal::Options options{.root = home,
@@ -89,8 +78,9 @@ class InotifyChangeJournalTest : public ::testing::Test {
     return relative;
   }
 
-  std::string base;
-  std::string home;
+  const test::TemporaryFolder folder;
+  const std::string base = folder.string();
+  const std::string home = base + "/home";
   std::unique_ptr<InotifyChangeJournal> journal;
 };
 

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/temporary_folder.h"
+
 namespace noeda {
 namespace {
 
@@ -15,9 +17,6 @@ namespace fs = std::filesystem;
 class FindExecutableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/noeda-find-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root = pattern;
     fs::create_directories(root / "first");
     fs::create_directories(root / "second");
     fs::create_directories(root / "second" / "tool.d");
@@ -26,14 +25,14 @@ class FindExecutableTest : public ::testing::Test {
     makeFile(root / "preferred", 0755);
     makeFile(root / "plain", 0644);
   }
-  void TearDown() override { fs::remove_all(root); }
 
   static void makeFile(const fs::path& path, mode_t mode) {
     std::ofstream(path) << "#!/bin/sh\n";
     ::chmod(path.c_str(), mode);
   }
 
-  fs::path root;
+  const test::TemporaryFolder folder;
+  const fs::path root = folder.path();
 };
 
 TEST_F(FindExecutableTest, PrefersTheGivenPathThenSearchesThePath) {

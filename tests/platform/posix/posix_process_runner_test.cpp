@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/temporary_folder.h"
+
 namespace noeda {
 namespace {
 
@@ -255,8 +257,8 @@ TEST_F(PosixProcessRunnerTest, AFastChildIsNotTimedOut) {
 
 TEST_F(PosixProcessRunnerTest, WithoutCapturedOutputReturnsWhenTheChildExits) {
   // The background sleep would hold a captured output pipe open for 30 s.
-  const auto report =
-      std::filesystem::temp_directory_path() / ("noeda-uncaptured-" + std::to_string(::getpid()));
+  const test::TemporaryFolder folder;
+  const auto report = folder.path() / "report";
   auto request = shellRequest(
       "output=$(readlink /proc/$$/fd/1); echo \"$output\" > \"$0\"; sleep 30 & echo $! >> \"$0\"");
   request.arguments.push_back(report.string());

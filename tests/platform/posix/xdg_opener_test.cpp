@@ -15,6 +15,7 @@
 
 #include "platform/posix/posix_process_runner.h"
 #include "runtime/manual_scheduler.h"
+#include "support/temporary_folder.h"
 
 namespace noeda {
 namespace {
@@ -47,11 +48,9 @@ class RecordingRunner final : public ProcessRunner {
 class FakeXdgOpen {
  public:
   FakeXdgOpen() {
-    std::string pattern = (fs::temp_directory_path() / "noeda xdg-open XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) folder_ = pattern;
-    reports_ = folder_ / "reports";
+    reports_ = folder_.path() / "reports";
     fs::create_directories(reports_);
-    program_ = folder_ / "xdg-open";
+    program_ = folder_.path() / "xdg-open";
     std::ofstream(program_) << "#!/bin/sh\n"
                                "report=\""
                             << reports_.string()
@@ -61,11 +60,7 @@ class FakeXdgOpen {
                                "exec sleep 30\n";
     fs::permissions(program_, fs::perms::owner_all);
   }
-  ~FakeXdgOpen() {
-    takeRuns(0);
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
+  ~FakeXdgOpen() { takeRuns(0); }
 
   std::string path() const { return program_.string(); }
 
@@ -99,7 +94,8 @@ class FakeXdgOpen {
     return complete;
   }
 
-  fs::path folder_;
+  // A space in the program's path, as a user's home folder may have one.
+  test::TemporaryFolder folder_{"fake xdg-open"};
   fs::path reports_;
   fs::path program_;
 };

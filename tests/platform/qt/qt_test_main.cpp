@@ -1,17 +1,16 @@
 // The Qt adapter tests share one QApplication on a private Xvfb display,
 // made before any test runs and destroyed before the display goes.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "platform/qt/qt_test_display.h"
 #include "platform/x11/x11_session.h"
 #include "support/child_process.h"
+#include "support/temporary_folder.h"
 
 namespace noeda::test {
 namespace {
@@ -36,10 +35,8 @@ int main(int argc, char** argv) {
 
   // Qt keeps the file dialog's history under the user's configuration
   // folder; a test must leave the real one alone.
-  const std::filesystem::path config =
-      std::filesystem::temp_directory_path() / ("noeda-qt-config-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(config);
-  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  const auto config = noeda::test::TemporaryFolder::forPurpose("qt-config");
+  ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
 
   std::unique_ptr<noeda::test::X11Session> session;
   std::unique_ptr<QApplication> application;
@@ -60,7 +57,5 @@ int main(int argc, char** argv) {
   noeda::test::application = nullptr;
   application.reset();
   session.reset();
-  std::error_code ignored;
-  std::filesystem::remove_all(config, ignored);
   return status;
 }

@@ -10,7 +10,7 @@
 
 #include "model/defaults_store.h"
 
-namespace noeda::testing {
+namespace noeda::test {
 
 inline constexpr std::size_t burstBigDataSize = 190 * 1024;
 
@@ -105,4 +105,4 @@ inline bool storeHolds(const DefaultsStore& store, const BurstWrite& write) {
   }
 }
 
-}  // namespace noeda::testing
+}  // namespace noeda::test

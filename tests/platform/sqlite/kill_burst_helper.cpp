@@ -18,16 +18,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int run = std::atoi(argv[2]);
-  const auto mode = std::string_view(argv[3]) == "big" ? noeda::testing::BurstMode::big
-                                                       : noeda::testing::BurstMode::mixed;
+  const auto mode = std::string_view(argv[3]) == "big" ? noeda::test::BurstMode::big
+                                                       : noeda::test::BurstMode::mixed;
   noeda::SqliteDefaultsStore store{std::filesystem::path(argv[1])};
   if (!store.isPersistent()) return 3;
   std::string announced;
   auto subscription = store.observeChanges([&](std::string_view key) { announced = key; });
   for (int index = 0; index < 1'000'000; ++index) {
-    const auto write = noeda::testing::burstWrite(mode, run, index);
+    const auto write = noeda::test::burstWrite(mode, run, index);
     announced.clear();
-    noeda::testing::applyBurstWrite(store, write);
+    noeda::test::applyBurstWrite(store, write);
     if (announced != write.key) return 4;  // a write that did not happen
     // Unbuffered: the line is in the pipe before the next write starts.
     const std::string line = std::to_string(index) + "\n";

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-namespace noeda::testing {
+namespace noeda::test {
 
 // A second, independent connection to a store's file, to look at or hold it
 // the way another process would.
@@ -57,4 +57,4 @@ class RawDatabase {
   sqlite3* db_ = nullptr;
 };
 
-}  // namespace noeda::testing
+}  // namespace noeda::test

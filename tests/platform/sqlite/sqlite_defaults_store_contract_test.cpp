@@ -1,14 +1,14 @@
+#include "database_file.h"
 #include "model/defaults_store_contract.h"
 #include "platform/sqlite/sqlite_defaults_store.h"
-#include "test_folder.h"
 
 namespace noeda {
 namespace {
 
 struct SqliteFactory {
-  testing::TestFolder folder;
+  test::TemporaryFolder folder;
   std::unique_ptr<DefaultsStore> make() {
-    auto store = std::make_unique<SqliteDefaultsStore>(folder.databaseFile());
+    auto store = std::make_unique<SqliteDefaultsStore>(test::databaseFileIn(folder));
     EXPECT_TRUE(store->isPersistent());
     return store;
   }

@@ -5,11 +5,11 @@
 #include <sys/stat.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
+#include "database_file.h"
 #include "raw_database.h"
-#include "test_folder.h"
+#include "support/scoped_environment.h"
 
 namespace noeda {
 namespace {
@@ -35,8 +35,8 @@ std::string bigData() {
 
 class SqliteDefaultsStoreTest : public ::testing::Test {
  protected:
-  testing::TestFolder folder;
-  std::filesystem::path file = folder.databaseFile();
+  test::TemporaryFolder folder;
+  std::filesystem::path file = test::databaseFileIn(folder);
 };
 
 TEST_F(SqliteDefaultsStoreTest, ValuesSurviveCloseAndReopen) {
@@ -85,7 +85,7 @@ TEST_F(SqliteDefaultsStoreTest, RowsAreTypedAndTheSchemaIsVersioned) {
     store.setString("s", "noeda.s");
     store.setData("x", "noeda.x");
   }
-  testing::RawDatabase raw(file);
+  test::RawDatabase raw(file);
   EXPECT_EQ(raw.query("PRAGMA user_version"), "1");
   EXPECT_EQ(raw.query("PRAGMA journal_mode"), "wal");
   EXPECT_EQ(raw.query("SELECT key || ' ' || kind || ' ' || typeof(value) FROM defaults "
@@ -107,7 +107,7 @@ TEST_F(SqliteDefaultsStoreTest, FolderAndFilesAreReadableByTheUserAlone) {
   }
   // An existing folder and file of ours that are too open are tightened.
   std::filesystem::create_directories(file.parent_path());
-  testing::writeFile(file, "");
+  test::writeFile(file, "");
   chmod(file.parent_path().c_str(), 0755);
   chmod(file.c_str(), 0644);
   {
@@ -126,7 +126,7 @@ TEST_F(SqliteDefaultsStoreTest, AFailedWriteIsDroppedAndNotAnnounced) {
   auto subscription = store.observeChanges([&](std::string_view key) { heard.emplace_back(key); });
   {
     // Another process holding the write lock past the store's patience.
-    testing::RawDatabase other(file);
+    test::RawDatabase other(file);
     other.exec("BEGIN EXCLUSIVE");
     store.setInteger(2, "noeda.value");
     store.removeObjectForKey("noeda.value");
@@ -140,19 +140,12 @@ TEST_F(SqliteDefaultsStoreTest, AFailedWriteIsDroppedAndNotAnnounced) {
 }
 
 TEST_F(SqliteDefaultsStoreTest, TheUsersStoreLivesUnderXdgDataHome) {
-  const char* previous = std::getenv("XDG_DATA_HOME");
-  const std::optional<std::string> saved =
-      previous ? std::optional<std::string>(previous) : std::nullopt;
-  setenv("XDG_DATA_HOME", folder.path().c_str(), 1);
   {
+    test::ScopedEnvironment environment;
+    environment.set("XDG_DATA_HOME", folder.path().c_str());
     SqliteDefaultsStore store;
     EXPECT_TRUE(store.isPersistent());
     store.setBool(true, "noeda.hasLaunchedBefore");
-  }
-  if (saved) {
-    setenv("XDG_DATA_HOME", saved->c_str(), 1);
-  } else {
-    unsetenv("XDG_DATA_HOME");
   }
   SqliteDefaultsStore store(folder.path() / "noeda" / "defaults.sqlite3");
   EXPECT_TRUE(store.boolForKey("noeda.hasLaunchedBefore"));
@@ -160,12 +153,12 @@ TEST_F(SqliteDefaultsStoreTest, TheUsersStoreLivesUnderXdgDataHome) {
 
 TEST_F(SqliteDefaultsStoreTest, AnUnreachableFolderGivesAWorkingStoreInMemory) {
   // A regular file where the folder should be.
-  testing::writeFile(folder.path() / "blocked", "x");
+  test::writeFile(folder.path() / "blocked", "x");
   SqliteDefaultsStore store(folder.path() / "blocked" / "defaults.sqlite3");
   EXPECT_FALSE(store.isPersistent());
   store.setString("kept for the session", "noeda.s");
   EXPECT_EQ(store.stringForKey("noeda.s"), "kept for the session");
-  EXPECT_EQ(testing::readFile(folder.path() / "blocked"), "x");
+  EXPECT_EQ(test::readFile(folder.path() / "blocked"), "x");
 }
 
 }  // namespace

@@ -11,17 +11,17 @@
 #include <thread>
 #include <vector>
 
+#include "database_file.h"
 #include "kill_burst.h"
 #include "platform/sqlite/sqlite_defaults_store.h"
 #include "raw_database.h"
 #include "support/child_process.h"
-#include "test_folder.h"
 
 namespace noeda {
 namespace {
 
-using testing::BurstMode;
-using testing::burstWrite;
+using test::BurstMode;
+using test::burstWrite;
 
 struct KilledRun {
   int run;
@@ -83,13 +83,13 @@ void expectRunSurvived(const SqliteDefaultsStore& store, const KilledRun& killed
     if (write.overwritesSlot) {
       lastToSlot[write.key] = index;
     } else {
-      EXPECT_TRUE(testing::storeHolds(store, write)) << "lost write " << index << " " << write.key;
+      EXPECT_TRUE(test::storeHolds(store, write)) << "lost write " << index << " " << write.key;
     }
   }
   for (const auto& [key, last] : lastToSlot) {
     const auto data = store.dataForKey(key);
     ASSERT_TRUE(data) << key;
-    const auto writtenBy = testing::burstDataIndex(*data);
+    const auto writtenBy = test::burstDataIndex(*data);
     ASSERT_TRUE(writtenBy) << key;
     const bool expected =
         *writtenBy == last || (inFlight.key == key && *writtenBy == killed.reported);
@@ -106,7 +106,7 @@ void expectSurvivors(const std::filesystem::path& file, const std::vector<Killed
     ASSERT_TRUE(store.isPersistent());
     for (const auto& killed : runs) expectRunSurvived(store, killed);
   }
-  testing::RawDatabase raw(file);
+  test::RawDatabase raw(file);
   EXPECT_EQ(raw.query("PRAGMA integrity_check"), "ok");
   for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
     EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos);
@@ -136,8 +136,8 @@ class SqliteKillTest : public ::testing::Test {
     return text;
   }
 
-  testing::TestFolder folder;
-  const std::filesystem::path file = folder.databaseFile();
+  test::TemporaryFolder folder;
+  const std::filesystem::path file = test::databaseFileIn(folder);
   const unsigned seed = std::random_device{}();
   std::mt19937 random{seed};
 };

@@ -6,9 +6,9 @@
 #include <functional>
 #include <vector>
 
+#include "database_file.h"
 #include "platform/sqlite/sqlite_defaults_store.h"
 #include "raw_database.h"
-#include "test_folder.h"
 
 namespace noeda {
 namespace {
@@ -50,12 +50,12 @@ class SqliteRecoveryTest : public ::testing::Test {
     }
     SqliteDefaultsStore reopened(file);
     EXPECT_EQ(reopened.integerForKey("noeda.afterRecovery"), 77);
-    testing::RawDatabase raw(file);
+    test::RawDatabase raw(file);
     EXPECT_EQ(raw.query("PRAGMA integrity_check"), "ok");
   }
 
-  testing::TestFolder folder;
-  fs::path file = folder.databaseFile();
+  test::TemporaryFolder folder;
+  fs::path file = test::databaseFileIn(folder);
 };
 
 TEST_F(SqliteRecoveryTest, ADamagedFileIsMovedAsideIntactAndReplaced) {
@@ -69,7 +69,7 @@ TEST_F(SqliteRecoveryTest, ADamagedFileIsMovedAsideIntactAndReplaced) {
          std::string garbage;
          for (int i = 0; i < 8192; ++i) garbage += static_cast<char>((i * 131 + 7) & 0xff);
          fs::create_directories(f.parent_path());
-         testing::writeFile(f, garbage);
+         test::writeFile(f, garbage);
        }},
       {"truncated database",
        [this](const fs::path& f) {
@@ -79,60 +79,60 @@ TEST_F(SqliteRecoveryTest, ADamagedFileIsMovedAsideIntactAndReplaced) {
       {"damaged pages behind an intact header",
        [this](const fs::path& f) {
          makeRealDatabase();
-         std::string bytes = testing::readFile(f);
+         std::string bytes = test::readFile(f);
          // Pages 2 and 3; the header's page size is big-endian at offset 16.
          const std::size_t page = static_cast<unsigned char>(bytes.at(16)) << 8 |
                                   static_cast<unsigned char>(bytes.at(17));
          ASSERT_GT(bytes.size(), 3u * page);
          for (std::size_t i = page; i < 3 * page; ++i) bytes[i] = static_cast<char>(0xA5);
-         testing::writeFile(f, bytes);
+         test::writeFile(f, bytes);
        }},
   };
   for (const auto& damage : damages) {
     SCOPED_TRACE(damage.name);
     fs::remove_all(file.parent_path());
     damage.apply(file);
-    const std::string original = testing::readFile(file);
+    const std::string original = test::readFile(file);
 
     expectFreshWorkingStore();
 
     const auto aside = asideEntries();
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(testing::readFile(aside[0]), original);
+    EXPECT_EQ(test::readFile(aside[0]), original);
   }
 }
 
 TEST_F(SqliteRecoveryTest, TheLogOfADamagedFileMovesWithIt) {
   fs::create_directories(file.parent_path());
-  testing::writeFile(file, std::string(4096, 'x'));
-  testing::writeFile(fs::path(file.string() + "-wal"), "old log");
+  test::writeFile(file, std::string(4096, 'x'));
+  test::writeFile(fs::path(file.string() + "-wal"), "old log");
   expectFreshWorkingStore();
   const auto aside = asideEntries();
   ASSERT_EQ(aside.size(), 1u);
-  EXPECT_EQ(testing::readFile(fs::path(aside[0].string() + "-wal")), "old log");
+  EXPECT_EQ(test::readFile(fs::path(aside[0].string() + "-wal")), "old log");
 }
 
 TEST_F(SqliteRecoveryTest, RepeatedDamageNeverOverwritesAnEarlierCopy) {
   fs::create_directories(file.parent_path());
   for (const char* content : {"first damaged copy", "second damaged copy", "third"}) {
-    testing::writeFile(file, std::string(content) + std::string(2000, '!'));
+    test::writeFile(file, std::string(content) + std::string(2000, '!'));
     SqliteDefaultsStore store(file);
     EXPECT_TRUE(store.isPersistent());
   }
   const auto aside = asideEntries();
   ASSERT_EQ(aside.size(), 3u);
   std::vector<std::string> contents;
-  for (const auto& path : aside) contents.push_back(testing::readFile(path).substr(0, 5));
+  for (const auto& path : aside) contents.push_back(test::readFile(path).substr(0, 5));
   EXPECT_THAT(contents, ::testing::UnorderedElementsAre("first", "secon", "third"));
 }
 
 TEST_F(SqliteRecoveryTest, AFolderInTheFilesPlaceIsMovedAsideWithItsContent) {
   fs::create_directories(file);
-  testing::writeFile(file / "inside.txt", "keep me");
+  test::writeFile(file / "inside.txt", "keep me");
   expectFreshWorkingStore();
   const auto aside = asideEntries();
   ASSERT_EQ(aside.size(), 1u);
-  EXPECT_EQ(testing::readFile(aside[0] / "inside.txt"), "keep me");
+  EXPECT_EQ(test::readFile(aside[0] / "inside.txt"), "keep me");
 }
 
 TEST_F(SqliteRecoveryTest, ADatabaseFromANewerVersionIsLeftUntouched) {
@@ -144,7 +144,7 @@ TEST_F(SqliteRecoveryTest, ADatabaseFromANewerVersionIsLeftUntouched) {
     fs::create_directories(file.parent_path());
     const fs::path log = file.string() + "-wal";
     {
-      testing::RawDatabase raw(file, testing::RawDatabase::Mode::create);
+      test::RawDatabase raw(file, test::RawDatabase::Mode::create);
       if (pendingLog) {
         raw.exec("PRAGMA journal_mode = WAL");
         raw.keepLogOnClose();
@@ -157,8 +157,8 @@ TEST_F(SqliteRecoveryTest, ADatabaseFromANewerVersionIsLeftUntouched) {
     // Modes the user chose stay too.
     chmod(file.c_str(), 0644);
     chmod(file.parent_path().c_str(), 0755);
-    const std::string original = testing::readFile(file);
-    const std::string originalLog = pendingLog ? testing::readFile(log) : "";
+    const std::string original = test::readFile(file);
+    const std::string originalLog = pendingLog ? test::readFile(log) : "";
     {
       SqliteDefaultsStore store(file);
       EXPECT_FALSE(store.isPersistent());
@@ -166,9 +166,9 @@ TEST_F(SqliteRecoveryTest, ADatabaseFromANewerVersionIsLeftUntouched) {
       store.setInteger(9, "noeda.thisSession");
       EXPECT_EQ(store.integerForKey("noeda.thisSession"), 9);
     }
-    EXPECT_EQ(testing::readFile(file), original);
+    EXPECT_EQ(test::readFile(file), original);
     if (pendingLog) {
-      EXPECT_EQ(testing::readFile(log), originalLog);
+      EXPECT_EQ(test::readFile(log), originalLog);
     } else {
       // Never opened: no log or index appears beside it.
       EXPECT_FALSE(fs::exists(log));
@@ -180,7 +180,7 @@ TEST_F(SqliteRecoveryTest, ADatabaseFromANewerVersionIsLeftUntouched) {
     stat(file.parent_path().c_str(), &info);
     EXPECT_EQ(info.st_mode & 07777, 0755u);
     EXPECT_TRUE(asideEntries().empty());
-    testing::RawDatabase raw(file);
+    test::RawDatabase raw(file);
     EXPECT_EQ(raw.query("SELECT value FROM defaults"), "5");
   }
 }

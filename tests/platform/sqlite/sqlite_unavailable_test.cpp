@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include "database_file.h"
 #include "platform/sqlite/sqlite_defaults_store.h"
 #include "raw_database.h"
 #include "support/child_process.h"
-#include "test_folder.h"
 
 // A database that cannot be written, or not be reached at all, is not
 // damaged: it stays exactly as it was, and the session runs on a copy of it
@@ -77,7 +77,7 @@ std::map<std::string, EntryState> snapshot(const fs::path& folder) {
     const bool link = S_ISLNK(info.st_mode);
     entries[entry.path().filename().string()] = {
         info.st_mode, info.st_uid,
-        link ? fs::read_symlink(entry.path()).string() : testing::readFile(entry.path())};
+        link ? fs::read_symlink(entry.path()).string() : test::readFile(entry.path())};
   }
   return entries;
 }
@@ -99,8 +99,8 @@ class SqliteUnavailableTest : public ::testing::Test {
     }
   }
 
-  testing::TestFolder folder;
-  fs::path file = folder.databaseFile();
+  test::TemporaryFolder folder;
+  fs::path file = test::databaseFileIn(folder);
   fs::path data = file.parent_path();
 };
 
@@ -184,7 +184,7 @@ TEST_F(SqliteUnavailableTest, ADatabaseAnotherConnectionHoldsIsWaitedFor) {
     store.setString("kept", "noeda.history");
   }
   // In rollback mode an exclusive lock keeps every reader out until it ends.
-  testing::RawDatabase other(file);
+  test::RawDatabase other(file);
   other.exec("PRAGMA journal_mode = DELETE");
   other.exec("BEGIN EXCLUSIVE");
   other.exec("INSERT INTO defaults VALUES ('noeda.fromTheOther', 1, 7)");

@@ -40,8 +40,8 @@ TEST_F(X11DesktopTest, ActivityMonitorFollowsTheDesktopIntoTheDayStore) {
   SessionContextEngine engine(harness.scheduler, *workspace, harness.defaults, store,
                               harness.notifications);
   NoProcesses processes;
-  ActivityMonitor monitor(harness.scheduler, *workspace, harness.defaults, store, engine, processes,
-                          std::nullopt);
+  ActivityMonitor monitor(harness.scheduler, *workspace, harness.defaults, store, engine.mode,
+                          processes, std::nullopt);
   monitor.start();
   engine.start();
   harness.scheduler.runUntilIdle();

@@ -6,7 +6,6 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -40,15 +39,9 @@ std::unique_ptr<X11Session> X11Session::start(bool withWindowManager, std::strin
     }
   }
   std::unique_ptr<X11Session> session(new X11Session);
-  std::string pattern = (std::filesystem::temp_directory_path() / "noeda-x11-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    *whyNot = "cannot create a temporary folder";
-    return nullptr;
-  }
-  session->root_ = pattern;
-  session->dataDirectory_ = pattern + "/data";
+  session->dataDirectory_ = session->root_.string() + "/data";
   std::filesystem::create_directories(session->dataDirectory_ + "/applications");
-  std::filesystem::create_directories(pattern + "/config");
+  std::filesystem::create_directories(session->root_.path() / "config");
   if (!session->startServer(whyNot)) return nullptr;
   if (withWindowManager && !session->startWindowManager(whyNot)) return nullptr;
   return session;
@@ -58,17 +51,13 @@ X11Session::~X11Session() {
   clients_.clear();
   windowManager_.reset();
   server_.reset();
-  if (!root_.empty()) {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
 }
 
 Environment X11Session::environment() const {
   // Clients must not look as if a desktop launcher had started them (an
   // empty value unsets the variable).
   return {{"DISPLAY", display_},
-          {"XDG_CONFIG_HOME", root_ + "/config"},
+          {"XDG_CONFIG_HOME", root_.string() + "/config"},
           {"XDG_DATA_HOME", dataDirectory_},
           {"GIO_LAUNCHED_DESKTOP_FILE", ""},
           {"GIO_LAUNCHED_DESKTOP_FILE_PID", ""}};

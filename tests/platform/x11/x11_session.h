@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/temporary_folder.h"
 
 namespace noeda::test {
 
@@ -54,7 +55,8 @@ class X11Session {
 
   std::string display_;
   std::string dataDirectory_;
-  std::string root_;
+  // Made before any test runs, so named for what it holds.
+  TemporaryFolder root_ = TemporaryFolder::forPurpose("x11");
   std::unique_ptr<ChildProcess> server_;
   std::unique_ptr<ChildProcess> windowManager_;
   std::vector<std::unique_ptr<ChildProcess>> clients_;

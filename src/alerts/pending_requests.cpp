@@ -1,19 +1,19 @@
-#include "platform/dbus/pending_requests.h"
+#include "alerts/pending_requests.h"
 
 #include <chrono>
 #include <optional>
 #include <utility>
 
 #include "alerts/calendar_trigger_time.h"
-#include "platform/dbus/pending_requests_json.h"
+#include "alerts/pending_requests_json.h"
 #include "runtime/log.h"
 
 namespace noeda {
 namespace {
 
-// Qt's coarse timers may fire a few per cent late, minutes on a delay of
-// hours. Long waits are cut short and measured again, so the last step is
-// short and its error a fraction of a second.
+// The event loop's coarse timers may fire a few per cent late, minutes on a
+// delay of hours. Long waits are cut short and measured again, so the last
+// step is short and its error a fraction of a second.
 constexpr double kDirectDelaySeconds = 20.0;
 constexpr double kLongDelayShare = 0.9;
 

@@ -4,7 +4,7 @@
 
 #include "runtime/time.h"
 
-namespace noeda {
+namespace noeda::test {
 
 // A UTC instant written the way tests think of it.
 inline TimePoint utc(int year, unsigned month, unsigned day, int hour = 0, int minute = 0,
@@ -14,4 +14,4 @@ inline TimePoint utc(int year, unsigned month, unsigned day, int hour = 0, int m
          seconds{second};
 }
 
-}  // namespace noeda
+}  // namespace noeda::test

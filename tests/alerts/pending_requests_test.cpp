@@ -1,4 +1,4 @@
-#include "platform/dbus/pending_requests.h"
+#include "alerts/pending_requests.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "alerts/pending_requests_json.h"
 #include "model/in_memory_defaults_store.h"
-#include "platform/dbus/pending_requests_json.h"
 #include "runtime/calendar.h"
 #include "runtime/date_formatter.h"
 #include "runtime/manual_scheduler.h"

@@ -10,7 +10,8 @@
 namespace noeda {
 
 // The stored form of the notifications waiting for their trigger: a JSON
-// object with a format version and the requests in order.
+// object with a format version and the requests in order. Requests without
+// a trigger are left out; bytes that are not UTF-8 are written as U+FFFD.
 std::string encodePendingRequests(const std::vector<NotificationRequest>& requests);
 // Nothing for text that is not this form or is from a newer format; a
 // request without a complete trigger is left out.
