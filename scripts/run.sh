@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs Noeda. Arguments are passed to the program.
+# Sets up, builds and runs Noeda on the user's desktop, in the foreground until
+# "Quit" in its menu or Ctrl+C. Arguments are passed to the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh

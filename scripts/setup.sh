@@ -12,12 +12,19 @@ packages=(
   qt6-base-dev libicu-dev libsqlite3-dev libsimdjson-dev
   libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-res0-dev libxcb-xinput-dev
   libxcb-screensaver0-dev libxcb-sync-dev libcurl4-openssl-dev libssl-dev
+  # the QML views: Qt Quick with its tools and modules, and the fonts they draw in
+  qt6-declarative-dev qt6-declarative-dev-tools qml6-module-qtquick qml6-module-qtquick-controls
+  qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-templates
+  qml6-module-qtqml-workerscript qml6-module-qttest
+  fonts-material-design-icons-iconfont fonts-lato fonts-jetbrains-mono
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # integration tests: a private session bus, a display and a notification daemon
   dbus dbus-x11 xvfb xauth dunst openbox xdotool xterm x11-utils procps git
   # the clipboard test reads the clipboard as another program would
   xclip
+  # the status item: a real StatusNotifierWatcher, and the font its brain icon is drawn from
+  haskell-status-notifier-item-utils fonts-material-design-icons-iconfont
 )
 
 missing=()

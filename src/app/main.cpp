@@ -1,8 +1,93 @@
+// The program's entry: reads the command line, makes sure one copy runs per
+// user, and runs the tray program on the Qt event loop.
+#include <QApplication>
+#include <QSessionManager>
 #include <cstdio>
+#include <string>
+#include <vector>
 
-#include "model/app_version.h"
+#include "app/app_delegate.h"
+#include "app/command_line.h"
+#include "app/desktop_shell.h"
+#include "app/instance_lock.h"
+#include "app/instance_service.h"
+#include "app/termination_signals.h"
+#include "runtime/environment.h"
 
-int main() {
-  std::printf("Noeda %s\n", noeda::AppVersion::displayString.data());
+namespace {
+
+using noeda::InstanceLock;
+
+void printLine(std::FILE* stream, const std::string& line) {
+  std::fputs((line + "\n").c_str(), stream);
+  std::fflush(stream);
+}
+
+int renderScreenshots(const std::string& /*folder*/) {
+  // The demo data set it loads would stand in for the running copy's days.
+  const InstanceLock lock = InstanceLock::acquire(InstanceLock::userFolders());
+  if (lock.outcome() == InstanceLock::Outcome::heldByAnother) {
+    printLine(stderr, "noeda: Noeda is running; quit it before rendering screenshots");
+    return 1;
+  }
+  printLine(stderr, "noeda: the screenshot renderer is not built yet");
+  return 1;
+}
+
+// The running copy keeps its trackers; this one only asks it to show itself.
+int handOver(int argc, char** argv) {
+  const QCoreApplication application(argc, argv);
+  const bool answered = noeda::askRunningCopyToTogglePopover();
+  printLine(stdout, answered ? "Noeda is already running; its dashboard was toggled."
+                             : "Noeda is already running.");
   return 0;
+}
+
+int runTray(int argc, char** argv) {
+  if (!noeda::hasDesktopSession(noeda::environmentVariable("DISPLAY"),
+                                noeda::environmentVariable("WAYLAND_DISPLAY"))) {
+    printLine(stderr,
+              "noeda: needs a desktop session (DISPLAY or WAYLAND_DISPLAY); "
+              "noeda --screenshot DIR renders the dashboard without one");
+    return 1;
+  }
+  const InstanceLock lock = InstanceLock::acquire(InstanceLock::userFolders());
+  if (lock.outcome() == InstanceLock::Outcome::heldByAnother) return handOver(argc, argv);
+
+  QApplication application(argc, argv);
+  // Closing the preferences window never ends the program.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  noeda::AppDelegate delegate(noeda::makeDesktopShell);
+  const noeda::InstanceService service([&delegate] { delegate.togglePopover(); });
+  const noeda::TerminationSignals terminationSignals([](int) { QCoreApplication::quit(); });
+  QObject::connect(&application, &QGuiApplication::commitDataRequest, &delegate,
+                   [&delegate](QSessionManager&) { delegate.commitCountedTime(); });
+  QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,
+                   [&delegate] { delegate.applicationWillTerminate(); });
+
+  delegate.applicationDidFinishLaunching();
+  const int status = QApplication::exec();
+  delegate.applicationWillTerminate();
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const noeda::CommandLine command = noeda::parseCommandLine(arguments);
+  switch (command.action) {
+    case noeda::CommandLine::Action::printVersion:
+      printLine(stdout, noeda::versionLine());
+      return 0;
+    case noeda::CommandLine::Action::printHelp:
+      std::fputs(noeda::usageText().c_str(), stdout);
+      return 0;
+    case noeda::CommandLine::Action::screenshot:
+      return renderScreenshots(command.screenshotFolder);
+    case noeda::CommandLine::Action::runTray:
+      break;
+  }
+  return runTray(argc, argv);
 }

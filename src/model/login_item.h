@@ -18,6 +18,9 @@ class LoginItem {
  public:
   virtual ~LoginItem() = default;
   virtual LoginItemStatus status() const = 0;
+  // False only when there is no entry at all, on or off: lets a start tell a
+  // first run from a user who switched launching at login off.
+  virtual bool hasEntry() const = 0;
   // Empty on success, else the reason, in words for the system log.
   virtual std::string registerItem() = 0;
   virtual std::string unregisterItem() = 0;

@@ -1,0 +1,303 @@
+#include "app/app_delegate.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <utility>
+
+#include "alerts/notification_manager.h"
+#include "alerts/update_checker.h"
+#include "alerts/update_site.h"
+#include "app/status_appearance.h"
+#include "app/status_menu.h"
+#include "app/storage_notice.h"
+#include "model/app_preferences.h"
+#include "platform/curl/curl_http_client.h"
+#include "platform/dbus/freedesktop_notification_center.h"
+#include "platform/desktop/application_identities.h"
+#include "platform/inotify/inotify_change_journal.h"
+#include "platform/posix/downloads_folder.h"
+#include "platform/posix/find_executable.h"
+#include "platform/posix/home_folder.h"
+#include "platform/posix/posix_process_runner.h"
+#include "platform/posix/xdg_opener.h"
+#include "platform/qt/qt_pasteboard.h"
+#include "platform/qt/qt_save_dialog.h"
+#include "platform/qt/qt_scheduler.h"
+#include "platform/sqlite/sqlite_defaults_store.h"
+#include "platform/x11/x11_workspace.h"
+#include "runtime/calendar.h"
+#include "runtime/log.h"
+#include "store/day_store.h"
+#include "store/export_manager.h"
+#include "tracking/activity_monitor.h"
+#include "tracking/repository_activity_monitor.h"
+#include "tracking/saved_file_kind.h"
+#include "tracking/session_context_engine.h"
+
+namespace noeda {
+namespace {
+
+constexpr Seconds kFirstLaunchPopoverDelay{0.5};
+constexpr double kUpdateCheckIntervalHours = 1.0;
+
+InotifyChangeJournal::Options homeJournal(const std::string& home) {
+  InotifyChangeJournal::Options options;
+  options.root = home;
+  options.skippedFolderNames.assign(skipParts.begin(), skipParts.end());
+  return options;
+}
+
+}  // namespace
+
+AppDelegate::AppDelegate(ShellFactory makeShell) : makeShell_(std::move(makeShell)) {
+  calendar_ = std::make_unique<Calendar>(Calendar::fromEnvironment());
+  defaults_ = std::make_unique<SqliteDefaultsStore>();
+  processes_ = std::make_unique<PosixProcessRunner>();
+  scheduler_ = std::make_unique<QtScheduler>();
+  notificationCenter_ =
+      std::make_unique<FreedesktopNotificationCenter>(*scheduler_, *calendar_, *defaults_);
+  notifications_ = std::make_unique<NotificationManager>(*notificationCenter_, *defaults_,
+                                                         *scheduler_, *calendar_);
+  http_ = std::make_unique<CurlHttpClient>(*scheduler_);
+  opener_ = std::make_unique<XdgOpener>(*scheduler_, *processes_,
+                                        findExecutable("/usr/bin/xdg-open", "xdg-open"));
+  store_ = std::make_unique<DayStore>(*scheduler_, *defaults_, *calendar_, *notifications_);
+  identities_ = std::make_unique<ApplicationIdentities>();
+  workspace_ = std::make_unique<X11Workspace>(*scheduler_, *identities_);
+  journal_ = std::make_unique<InotifyChangeJournal>(homeJournal(homeFolder().value_or("")));
+  updates_ = std::make_unique<UpdateChecker>(
+      *scheduler_, *http_, *opener_, updateAddresses(updateSite(*defaults_)),
+      downloadsFolder().value_or(""), [](std::string_view line) { systemLog(line); });
+  saveDialog_ = std::make_unique<QtSaveDialog>();
+  pasteboard_ = std::make_unique<QtPasteboard>();
+  exports_ = std::make_unique<ExportManager>(*scheduler_, *store_, *defaults_, *calendar_,
+                                             *saveDialog_, *pasteboard_);
+
+  // The store tells on the writer's thread; a queued call brings it here,
+  // and goes nowhere once the delegate is gone.
+  settingsObserver_ = defaults_->observeChanges([this](std::string_view) {
+    QMetaObject::invokeMethod(this, &AppDelegate::settingsChanged, Qt::QueuedConnection);
+  });
+  connect(this, &AppDelegate::settingsChanged, this, &AppDelegate::refreshStatusItem);
+}
+
+AppDelegate::~AppDelegate() {
+  applicationWillTerminate();
+  firstLaunchPopover_.cancel();
+  wakeWatch_.reset();
+  clockWatch_.reset();
+  statusBindings_.clear();
+  settingsObserver_.reset();
+  // The shell shows the services, so it goes first. Then whatever holds
+  // timers or queues; the scheduler then joins its workers, whose tasks may
+  // still reach the defaults, the notifications, the network and processes,
+  // so those go after it.
+  shell_ = ShellParts{};
+  spotlight_.reset();
+  monitor_.reset();
+  context_.reset();
+  exports_.reset();
+  pasteboard_.reset();
+  saveDialog_.reset();
+  updates_.reset();
+  journal_.reset();
+  workspace_.reset();
+  identities_.reset();
+  store_.reset();
+  scheduler_.reset();
+  opener_.reset();
+  http_.reset();
+  notifications_.reset();
+  notificationCenter_.reset();
+  processes_.reset();
+  defaults_.reset();
+  calendar_.reset();
+}
+
+void AppDelegate::applicationDidFinishLaunching() {
+  if (launched_) return;
+  launched_ = true;
+  createTrackers();
+  // The application menu of other desktops has no place here: the one
+  // "Preferences…" entry lives in the status item's menu with its shortcut.
+  if (makeShell_) shell_ = makeShell_(*this);
+  bindStatusItem();
+  startTrackers();
+  observeWake();
+  registerLoginItem();
+  updates_->startPeriodicChecks(kUpdateCheckIntervalHours);
+  if (!AppPreferences::hasLaunched(*defaults_)) {
+    firstLaunchPopover_ =
+        scheduler_->schedule(kFirstLaunchPopoverDelay, [this] { togglePopover(); });
+  }
+  tellWhenNothingIsKept();
+}
+
+void AppDelegate::applicationWillTerminate() {
+  if (!launched_ || terminated_) return;
+  terminated_ = true;
+  monitor_->stop();
+  spotlight_->stop();
+  context_->stop();
+  // The browser tracker stops here.
+  // The hand-over reaches the ledger through the main queue; the event loop
+  // may have run for the last time, so deliver it now.
+  QCoreApplication::sendPostedEvents();
+}
+
+void AppDelegate::commitCountedTime() {
+  if (!launched_ || terminated_) return;
+  monitor_->stop();
+  monitor_->start();
+  QCoreApplication::sendPostedEvents();
+}
+
+void AppDelegate::createTrackers() {
+  context_ = std::make_unique<SessionContextEngine>(*scheduler_, *workspace_, *defaults_, *store_,
+                                                    *notifications_);
+  monitor_ = std::make_unique<ActivityMonitor>(*scheduler_, *workspace_, *defaults_, *store_,
+                                               context_->mode, *processes_,
+                                               findExecutable("/usr/bin/pgrep", "pgrep"));
+  spotlight_ = std::make_unique<RepositoryActivityMonitor>(*scheduler_, *store_, context_->mode,
+                                                           *journal_, *processes_,
+                                                           findExecutable("/usr/bin/git", "git"));
+  // The browser tracker is made here, with the store.
+}
+
+void AppDelegate::startTrackers() {
+  monitor_->start();
+  spotlight_->start();
+  context_->start();
+  // The browser tracker starts here.
+}
+
+void AppDelegate::bindStatusItem() {
+  if (!shell_.statusItem) return;
+  StatusItem::Handlers handlers;
+  handlers.activate = [this](std::optional<ScreenPoint> at) { togglePopover(at); };
+  handlers.menuAboutToShow = [this] {
+    // The menu shows what is known now; the answer shows next time.
+    updates_->checkForUpdates();
+    renderMenu();
+  };
+  handlers.menuEntryChosen = [this](const std::string& id) { handleMenuEntry(id); };
+  shell_.statusItem->setHandlers(std::move(handlers));
+
+  const auto title = [this](const auto&) { renderTitleAndIcon(); };
+  const auto menu = [this](const auto&) { renderMenu(); };
+  statusBindings_.push_back(store_->totalWeighted.subscribe(title));
+  statusBindings_.push_back(monitor_->currentType.subscribe(title));
+  statusBindings_.push_back(monitor_->currentRate.subscribe(title));
+  statusBindings_.push_back(updates_->updateAvailable.subscribe(menu));
+  statusBindings_.push_back(updates_->latestVersion.subscribe(menu));
+  refreshStatusItem();
+}
+
+void AppDelegate::refreshStatusItem() {
+  renderTitleAndIcon();
+  renderMenu();
+}
+
+bool AppDelegate::statusItemShowsLabel() const {
+  return !shell_.statusItemShowsLabel || shell_.statusItemShowsLabel();
+}
+
+void AppDelegate::renderTitleAndIcon() {
+  StatusItem* item = shell_.statusItem.get();
+  if (item == nullptr) return;
+  const MenuBarDisplay display = AppPreferences::menuBarDisplay(*defaults_);
+  const std::int64_t total = store_->totalWeighted;
+  const double saturation = store_->contextSaturation();
+  item->setLabel(statusLabel(total, display));
+  item->setIcon(statusIcon(display, saturation, statusItemShowsLabel()));
+  const StatusToolTip tip = statusToolTip(total, saturation, !defaults_->isPersistent());
+  item->setToolTip(tip.title, tip.body);
+}
+
+void AppDelegate::renderMenu() {
+  StatusItem* item = shell_.statusItem.get();
+  if (item == nullptr) return;
+  std::optional<std::string> update;
+  if (updates_->updateAvailable.get()) update = updates_->latestVersion.get();
+  item->setMenu(statusMenu(update));
+}
+
+void AppDelegate::togglePopover(std::optional<ScreenPoint> at) {
+  if (shell_.togglePopover) {
+    shell_.togglePopover(at);
+  } else {
+    debugLog("popover: none yet");
+  }
+}
+
+void AppDelegate::showPreferences() {
+  if (shell_.showPreferences) {
+    shell_.showPreferences();
+  } else {
+    debugLog("preferences: none yet");
+  }
+}
+
+void AppDelegate::handleMenuEntry(const std::string& id) {
+  if (id == StatusMenuID::update) {
+    updates_->downloadAndOpenUpdate([](bool) {});
+  } else if (id == StatusMenuID::dashboard) {
+    togglePopover();
+  } else if (id == StatusMenuID::preferences) {
+    showPreferences();
+  } else if (id == StatusMenuID::copySummary) {
+    exports_->copyMarkdownSummary();
+  } else if (id == StatusMenuID::exportCSV) {
+    exports_->exportCSV();
+  } else if (id == StatusMenuID::resetToday) {
+    store_->resetForDebug();
+  } else if (id == StatusMenuID::feedback) {
+    opener_->open(updateSite(*defaults_) + "/feedback");
+  } else if (id == StatusMenuID::quit) {
+    scheduler_->quit();
+  } else {
+    debugLog("status menu: unknown entry " + id);
+  }
+}
+
+void AppDelegate::observeWake() {
+  const auto handler = [this] { handleWake(); };
+  if (shell_.observeWake) wakeWatch_ = shell_.observeWake(handler);
+  if (shell_.observeClockChange) clockWatch_ = shell_.observeClockChange(handler);
+}
+
+void AppDelegate::handleWake() {
+  // Timers run on a clock that stops in suspend: wall-clock deadlines are
+  // measured again.
+  store_->handleWake();
+  notificationCenter_->rearm();
+}
+
+void AppDelegate::registerLoginItem() {
+  LoginItem* item = shell_.loginItem.get();
+  // Only a first start registers: an entry the user switched off (from the
+  // preferences or the desktop's own start-up settings) stays off.
+  if (item == nullptr || item->hasEntry() || item->status() != LoginItemStatus::notRegistered) {
+    return;
+  }
+  if (const std::string error = item->registerItem(); !error.empty()) {
+    debugLog("login item: " + error);
+  }
+}
+
+void AppDelegate::tellWhenNothingIsKept() {
+  if (auto notice = storageNotice(defaults_->storage())) {
+    debugLog("defaults: " + defaults_->storage().detail);
+    notificationCenter_->add(*notice);
+  }
+}
+
+Scheduler& AppDelegate::scheduler() { return *scheduler_; }
+const Calendar& AppDelegate::calendar() const { return *calendar_; }
+SqliteDefaultsStore& AppDelegate::defaults() { return *defaults_; }
+DayStore& AppDelegate::store() { return *store_; }
+NotificationManager& AppDelegate::notifications() { return *notifications_; }
+UpdateChecker& AppDelegate::updateChecker() { return *updates_; }
+ExportManager& AppDelegate::exportManager() { return *exports_; }
+
+}  // namespace noeda

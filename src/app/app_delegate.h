@@ -1,0 +1,135 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/shell_parts.h"
+#include "model/status_item.h"
+#include "runtime/scheduler.h"
+#include "runtime/subscription.h"
+
+namespace noeda {
+
+class ActivityMonitor;
+class ApplicationIdentities;
+class Calendar;
+class CurlHttpClient;
+class DayStore;
+class ExportManager;
+class FreedesktopNotificationCenter;
+class InotifyChangeJournal;
+class NotificationManager;
+class PosixProcessRunner;
+class QtPasteboard;
+class QtSaveDialog;
+class QtScheduler;
+class RepositoryActivityMonitor;
+class SessionContextEngine;
+class SqliteDefaultsStore;
+class UpdateChecker;
+class X11Workspace;
+class XdgOpener;
+
+// The program's composition root: makes one of each long-lived service,
+// hands each to its users, starts them in order and stops them in order.
+// Main thread; needs a QApplication for as long as it lives.
+class AppDelegate final : public QObject {
+  Q_OBJECT
+
+ public:
+  // Makes the services: the scheduler, the defaults store, the day store,
+  // notifications, the workspace, updates and exports. Starts nothing.
+  explicit AppDelegate(ShellFactory makeShell = {});
+  ~AppDelegate() override;
+  AppDelegate(const AppDelegate&) = delete;
+  AppDelegate& operator=(const AppDelegate&) = delete;
+
+  // Creates the trackers and the shell, binds the status item, starts the
+  // trackers and the update checks, and on a first launch opens the popover.
+  void applicationDidFinishLaunching();
+  // Stops the trackers, the activity monitor first handing over its counted
+  // time, and lets the hand-over reach the store. Runs once; later calls do
+  // nothing.
+  void applicationWillTerminate();
+  // The desktop session is ending and may not wait for the program: the
+  // activity monitor hands over what it counted and goes on counting.
+  void commitCountedTime();
+
+  void togglePopover(std::optional<ScreenPoint> at = std::nullopt);
+  void showPreferences();
+  // An entry of the status item's menu, by its id (StatusMenuID).
+  void handleMenuEntry(const std::string& id);
+  // Renders the status item again; for the shell when its host changed.
+  void refreshStatusItem();
+
+  Scheduler& scheduler();
+  const Calendar& calendar() const;
+  SqliteDefaultsStore& defaults();
+  DayStore& store();
+  NotificationManager& notifications();
+  UpdateChecker& updateChecker();
+  ExportManager& exportManager();
+  // None before applicationDidFinishLaunching.
+  ActivityMonitor* activityMonitor() { return monitor_.get(); }
+  SessionContextEngine* contextEngine() { return context_.get(); }
+  RepositoryActivityMonitor* repositoryMonitor() { return spotlight_.get(); }
+
+ Q_SIGNALS:
+  // Once the services exist, then after every change to the defaults
+  // store, whoever wrote it; always on the main thread.
+  void settingsChanged();
+  // The onboarding view is finished; the popover's root emits it.
+  void noedaOnboardingComplete();
+
+ private:
+  void createTrackers();
+  void bindStatusItem();
+  void renderTitleAndIcon();
+  void renderMenu();
+  void startTrackers();
+  void observeWake();
+  void registerLoginItem();
+  void tellWhenNothingIsKept();
+  void handleWake();
+  bool statusItemShowsLabel() const;
+
+  // Destroyed by hand, in the destructor's order.
+  std::unique_ptr<Calendar> calendar_;
+  std::unique_ptr<SqliteDefaultsStore> defaults_;
+  std::unique_ptr<PosixProcessRunner> processes_;
+  std::unique_ptr<QtScheduler> scheduler_;
+  std::unique_ptr<FreedesktopNotificationCenter> notificationCenter_;
+  std::unique_ptr<NotificationManager> notifications_;
+  std::unique_ptr<CurlHttpClient> http_;
+  std::unique_ptr<XdgOpener> opener_;
+  std::unique_ptr<DayStore> store_;
+  std::unique_ptr<ApplicationIdentities> identities_;
+  std::unique_ptr<X11Workspace> workspace_;
+  std::unique_ptr<InotifyChangeJournal> journal_;
+  std::unique_ptr<UpdateChecker> updates_;
+  std::unique_ptr<QtSaveDialog> saveDialog_;
+  std::unique_ptr<QtPasteboard> pasteboard_;
+  std::unique_ptr<ExportManager> exports_;
+
+  std::unique_ptr<SessionContextEngine> context_;
+  std::unique_ptr<ActivityMonitor> monitor_;
+  std::unique_ptr<RepositoryActivityMonitor> spotlight_;
+  // The browser tracker joins here when it exists: made in createTrackers,
+  // started after the repository monitor, stopped after the context engine,
+  // and waiting for noedaOnboardingComplete.
+
+  ShellFactory makeShell_;
+  ShellParts shell_;
+
+  Subscription settingsObserver_;
+  std::vector<Subscription> statusBindings_;
+  Subscription wakeWatch_;
+  Subscription clockWatch_;
+  TaskHandle firstLaunchPopover_;
+  bool launched_ = false;
+  bool terminated_ = false;
+};
+
+}  // namespace noeda

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QSize>
+#include <memory>
+#include <optional>
+
+class QQuickView;
+
+namespace noeda {
+class X11PopoverHints;
+}
+
+namespace noeda::ui {
+
+class PreferencesPresenter;
+
+// The popover: a frameless window of 380 x 460 holding RootPopoverView,
+// kept out of the taskbar and the pager. The window and its QML engine are
+// made on the first opening, not before. Only toggle() closes it: a click
+// elsewhere leaves it open.
+class PopoverWindow : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr QSize contentSize{380, 460};
+
+  // The presenter outlives the window.
+  explicit PopoverWindow(PreferencesPresenter& preferences, QObject* parent = nullptr);
+  ~PopoverWindow() override;
+
+  // Hides the popover when it is shown; otherwise shows it under the point
+  // (the pointer's position when there is none), inside the screen's
+  // available area, in front of the other windows.
+  void toggle(std::optional<QPoint> near = std::nullopt);
+  bool isShown() const;
+  // None before the first opening.
+  QQuickView* window() const { return view_.get(); }
+
+ signals:
+  // The user finished the welcome (the program's noedaOnboardingComplete).
+  void onboardingComplete();
+  // Ctrl+, and Ctrl+Q in the popover.
+  void preferencesRequested();
+  void quitRequested();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void make();
+  void show(QPoint near);
+
+  PreferencesPresenter& preferences_;
+  std::unique_ptr<QQuickView> view_;
+  std::unique_ptr<X11PopoverHints> x11_;
+};
+
+}  // namespace noeda::ui

@@ -1,0 +1,134 @@
+import QtQuick
+import Noeda
+
+// The dashboard: the header and a divider that stay, over a column of cards
+// that scrolls without indicators. The goal card is there only while its
+// setting is on, and comes and goes while the popover is open.
+Rectangle {
+    id: dashboard
+
+    property PreferencesPresenter preferences
+    readonly property bool goalEnabled: preferences ? preferences.proDailyGoalEnabled : false
+    // For tests and later cards: the column that holds the cards.
+    readonly property alias cards: column
+
+    color: Appearance.windowBackground
+
+    PopoverHeader {
+        id: header
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+    }
+    Divider {
+        id: divider
+        anchors.top: header.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+    }
+    Flickable {
+        id: scroller
+        objectName: "scroller"
+        anchors.top: divider.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        clip: true
+        contentWidth: width
+        contentHeight: column.height + 2 * column.y
+        boundsBehavior: Flickable.StopAtBounds
+
+        Column {
+            id: column
+            x: 10
+            y: 10
+            width: scroller.width - 2 * x
+            spacing: 8
+
+            PlaceholderCard {
+                objectName: "currentActivityCard"
+                width: parent.width
+                title: "CURRENT ACTIVITY"
+            }
+            PlaceholderCard {
+                objectName: "totalTokensCard"
+                width: parent.width
+                title: "TOTAL TOKENS"
+            }
+            PlaceholderCard {
+                objectName: "tokenBreakdownCard"
+                width: parent.width
+                title: "TOKEN BREAKDOWN"
+            }
+            Row {
+                objectName: "gaugesRow"
+                width: parent.width
+                spacing: 8
+
+                PlaceholderCard {
+                    objectName: "temperatureCard"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: (parent.width - parent.spacing) / 2
+                    title: "TEMPERATURE"
+                }
+                PlaceholderCard {
+                    objectName: "saturationCard"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: (parent.width - parent.spacing) / 2
+                    title: "SATURATION"
+                }
+            }
+            PlaceholderCard {
+                objectName: "modeCard"
+                width: parent.width
+                title: "MODE"
+            }
+            PlaceholderCard {
+                objectName: "velocityCard"
+                width: parent.width
+                title: "VELOCITY"
+            }
+            PlaceholderCard {
+                objectName: "weeklyCard"
+                width: parent.width
+                title: "THIS WEEK"
+            }
+            PlaceholderCard {
+                objectName: "historyCard"
+                width: parent.width
+                title: "DAILY HISTORY"
+            }
+            PlaceholderCard {
+                objectName: "trendsCard"
+                width: parent.width
+                title: "TRENDS"
+            }
+            // Made and dropped with the setting; hidden, the column skips it.
+            Loader {
+                objectName: "goalCard"
+                width: parent.width
+                active: dashboard.goalEnabled
+                visible: active
+                sourceComponent: PlaceholderCard {
+                    title: "DAILY GOAL"
+                }
+            }
+            PlaceholderCard {
+                objectName: "exportCard"
+                width: parent.width
+                title: "EXPORT"
+            }
+            // The version row wears no card look.
+            Item {
+                objectName: "versionRow"
+                width: parent.width
+                implicitHeight: 24
+
+                SectionLabel {
+                    anchors.verticalCenter: parent.verticalCenter
+                    title: "VERSION"
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QDir>
+#include <QImage>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <memory>
+
+#include "ui/appearance.h"
+
+namespace noeda::ui {
+namespace {
+
+// A card with a caption on the window background, as the dashboard shows it.
+constexpr auto cardScene = R"(
+import QtQuick
+import Noeda
+Window {
+    width: 220; height: 110
+    color: Appearance.windowBackground
+    Card {
+        x: 20; y: 20; width: 180; height: 70
+        SectionLabel { title: "BREAKDOWN"; icon: "chart.bar" }
+    }
+}
+)";
+
+// Renders the scene in an appearance; saved as a PNG too when
+// NOEDA_UI_RENDER_DIR names a folder, for a person to look at.
+QImage renderCard(Appearance::Choice choice, const char* name) {
+  Appearance::instance().setChoice(choice);
+  QQmlEngine engine;
+  QQmlComponent component(&engine);
+  component.setData(cardScene, QUrl());
+  std::unique_ptr<QObject> object(component.create());
+  EXPECT_TRUE(object) << component.errorString().toStdString();
+  auto* window = qobject_cast<QQuickWindow*>(object.get());
+  if (!window) return {};
+  window->show();
+  QImage image = window->grabWindow();
+  if (const auto folder = qEnvironmentVariable("NOEDA_UI_RENDER_DIR"); !folder.isEmpty()) {
+    image.save(QDir(folder).filePath(QString::fromUtf8(name)));
+  }
+  Appearance::instance().setChoice(Appearance::Choice::followDesktop);
+  return image;
+}
+
+int darkness(const QImage& image, int x, int y) { return 255 - image.pixelColor(x, y).lightness(); }
+
+TEST(CardLook, TheShadowFallsBelowTheCardAndFadesOut) {
+  for (auto [choice, name] : {std::pair{Appearance::Choice::light, "card-light.png"},
+                              std::pair{Appearance::Choice::dark, "card-dark.png"}}) {
+    const QImage image = renderCard(choice, name);
+    ASSERT_FALSE(image.isNull());
+    const Palette& palette = choice == Appearance::Choice::dark ? darkPalette() : lightPalette();
+    const int middle = 110;
+    // Card from y 20 to 90: the shadow shows most just below it.
+    EXPECT_GT(darkness(image, middle, 91), darkness(image, middle, 18)) << name;
+    EXPECT_GT(darkness(image, middle, 91), darkness(image, middle, 100)) << name;
+    EXPECT_EQ(image.pixelColor(middle, 105).rgb(), palette.windowBackground.rgb()) << name;
+    EXPECT_EQ(image.pixelColor(middle, 80).rgb(), palette.controlBackground.rgb()) << name;
+    // Rounded corners: the very corner shows the window, not the card.
+    EXPECT_NE(image.pixelColor(20, 20).rgb(), palette.controlBackground.rgb()) << name;
+  }
+}
+
+}  // namespace
+}  // namespace noeda::ui

@@ -1,0 +1,38 @@
+// Runs the QML tests of qml/ against the Noeda module, on the software
+// scene graph with the program's fonts.
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest/quicktest.h>
+
+#include <QObject>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <memory>
+
+#include "quick_test_settings.h"
+#include "ui/software_scene_graph.h"
+#include "ui/ui_fonts.h"
+
+Q_IMPORT_QML_PLUGIN(NoedaPlugin)
+
+class Setup : public QObject {
+  Q_OBJECT
+
+ public slots:
+  void applicationAvailable() {
+    noeda::ui::useSoftwareSceneGraph();
+    noeda::ui::loadFonts();
+  }
+  void qmlEngineAvailable(QQmlEngine* engine) {
+    if (!settings_) settings_ = std::make_unique<noeda::test::QuickTestSettings>();
+    engine->rootContext()->setContextProperty(QStringLiteral("testSettings"), settings_.get());
+  }
+  // The scheduler goes while the application still exists.
+  void cleanupTestCase() { settings_.reset(); }
+
+ private:
+  std::unique_ptr<noeda::test::QuickTestSettings> settings_;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(noeda_ui, Setup)
+
+#include "quick_test_main.moc"
