@@ -19,8 +19,12 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNOEDA_W
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 cmake --build build/release -j "$jobs"
 
+# The sanitizers watch our own C++: the core and the adapters. The Qt shell's
+# views and program are Qt's machinery more than ours, and its tests run in
+# the optimised build; leaving them out here keeps the command within half
+# an hour on two cores.
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNOEDA_WERROR=ON \
-  -DNOEDA_SANITIZE=ON -DNOEDA_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-g1"
+  -DNOEDA_SANITIZE=ON -DNOEDA_BUILD_BENCH=OFF -DNOEDA_BUILD_SHELL=OFF -DCMAKE_CXX_FLAGS_DEBUG="-g1"
 cmake --build build/sanitize -j "$jobs"
 
 ctest --test-dir build/release --output-on-failure -j "$jobs" || status=1

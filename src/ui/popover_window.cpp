@@ -80,13 +80,13 @@ void PopoverWindow::make() {
 
 void PopoverWindow::show(QPoint near) {
   view_->setPosition(placeUnder(near, contentSize, availableAreaAt(near)));
-  // The manager drops the states when the window is withdrawn, so they go
-  // on again before every mapping.
-  if (x11_) x11_->skipTaskbarAndPager(static_cast<std::uint32_t>(view_->winId()));
+  const auto window = static_cast<std::uint32_t>(view_->winId());
+  if (x11_) x11_->skipTaskbarAndPagerBeforeMapping(window);
   view_->show();
   view_->raise();
   if (x11_) {
-    x11_->activate(static_cast<std::uint32_t>(view_->winId()));
+    x11_->skipTaskbarAndPagerAfterMapping(window);
+    x11_->activate(window);
   } else {
     view_->requestActivate();
   }

@@ -166,6 +166,11 @@ TEST_F(NoedaProgramTest, RunsUntilSigtermHandsOverTheCountedTimeAndHandsASecondC
   EXPECT_TRUE(contains(screenshot.output, "Noeda is running")) << screenshot.output;
   EXPECT_FALSE(std::filesystem::exists(folder_.path() / "shots"));
 
+  // The toggle opened the dashboard, which took the focus: another closes it
+  // and the editor comes back to the front.
+  EXPECT_EQ(test::runCommand(noeda(), environment(), 20s).exitStatus, 0);
+  ASSERT_TRUE(display_->activate(*editor));
+
   // One ten-second step of the activity monitor, then the end.
   std::this_thread::sleep_for(12s);
   EXPECT_FALSE(program.waitForExitWithin(0ms)) << "ended by itself: " << program.output();

@@ -5,29 +5,12 @@
 #include <QSignalSpy>
 #include <string>
 
+#include "ui/fake_login_item.h"
+
 namespace noeda::ui {
 namespace {
 
-// A login item whose status and failures the test sets.
-class FakeLoginItem final : public LoginItem {
- public:
-  LoginItemStatus current = LoginItemStatus::notRegistered;
-  LoginItemStatus afterRegister = LoginItemStatus::enabled;
-  std::string failure;
-  int calls = 0;
-
-  LoginItemStatus status() const override { return current; }
-  bool hasEntry() const override { return current != LoginItemStatus::notRegistered; }
-  std::string registerItem() override { return change(afterRegister); }
-  std::string unregisterItem() override { return change(LoginItemStatus::notRegistered); }
-
- private:
-  std::string change(LoginItemStatus next) {
-    ++calls;
-    if (failure.empty()) current = next;
-    return failure;
-  }
-};
+using test::FakeLoginItem;
 
 struct StatusCase {
   LoginItemStatus status;

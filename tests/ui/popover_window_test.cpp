@@ -85,6 +85,11 @@ class PopoverWindowTest : public ::testing::Test {
     }));
   }
 
+  bool managed() const {
+    return contains(property(rootWindow(), "_NET_CLIENT_LIST", XCB_ATOM_WINDOW),
+                    static_cast<std::uint32_t>(popover->window()->winId()));
+  }
+
   std::vector<std::uint32_t> states() const {
     return property(static_cast<xcb_window_t>(popover->window()->winId()), "_NET_WM_STATE",
                     XCB_ATOM_ATOM);
@@ -105,11 +110,14 @@ TEST_F(PopoverWindowTest, OpensOnlyWhenAskedOutOfTaskbarAndPagerAndClosesOnlyByT
     EXPECT_EQ(popover->window()->size(), QSize(380, 460));
     EXPECT_EQ(popover->window()->position(), QPoint(600 - 190, 30));
     // Every mapping: the manager drops the states when the window goes.
-    EXPECT_TRUE(contains(states(), atom("_NET_WM_STATE_SKIP_TASKBAR"))) << opening;
-    EXPECT_TRUE(contains(states(), atom("_NET_WM_STATE_SKIP_PAGER"))) << opening;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+      return contains(states(), atom("_NET_WM_STATE_SKIP_TASKBAR")) &&
+             contains(states(), atom("_NET_WM_STATE_SKIP_PAGER"));
+    })) << opening;
 
     popover->toggle(QPoint(600, 30));
     EXPECT_FALSE(popover->isShown());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !managed(); })) << "the manager let it go";
   }
 }
 

@@ -3,6 +3,8 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <initializer_list>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +14,7 @@ namespace noeda {
 namespace {
 
 constexpr std::uint32_t sourceIsPager = 2;
+constexpr std::uint32_t stateAdd = 1;
 
 xcb_atom_t intern(xcb_connection_t* connection, std::string_view name) {
   const auto cookie =
@@ -44,7 +47,7 @@ X11PopoverHints::X11PopoverHints(xcb_connection_t* connection)
       skipPager_(intern(connection, "_NET_WM_STATE_SKIP_PAGER")),
       activeWindow_(intern(connection, "_NET_ACTIVE_WINDOW")) {}
 
-void X11PopoverHints::skipTaskbarAndPager(std::uint32_t window) const {
+void X11PopoverHints::skipTaskbarAndPagerBeforeMapping(std::uint32_t window) const {
   std::vector<xcb_atom_t> states = atomsOf(connection_, window, wmState_);
   for (const xcb_atom_t wanted : {skipTaskbar_, skipPager_}) {
     if (std::find(states.begin(), states.end(), wanted) == states.end()) states.push_back(wanted);
@@ -54,14 +57,22 @@ void X11PopoverHints::skipTaskbarAndPager(std::uint32_t window) const {
   xcb_flush(connection_);
 }
 
+void X11PopoverHints::skipTaskbarAndPagerAfterMapping(std::uint32_t window) const {
+  sendToManager(window, wmState_, {stateAdd, skipTaskbar_, skipPager_, sourceIsPager});
+}
+
 void X11PopoverHints::activate(std::uint32_t window) const {
+  sendToManager(window, activeWindow_, {sourceIsPager, XCB_CURRENT_TIME});
+}
+
+void X11PopoverHints::sendToManager(std::uint32_t window, std::uint32_t type,
+                                    std::initializer_list<std::uint32_t> data) const {
   xcb_client_message_event_t message{};
   message.response_type = XCB_CLIENT_MESSAGE;
   message.format = 32;
   message.window = window;
-  message.type = activeWindow_;
-  message.data.data32[0] = sourceIsPager;
-  message.data.data32[1] = XCB_CURRENT_TIME;
+  message.type = type;
+  std::copy(data.begin(), data.end(), std::begin(message.data.data32));
   xcb_send_event(connection_, 0, root_,
                  XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                  reinterpret_cast<const char*>(&message));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 struct xcb_connection_t;
 
@@ -13,10 +14,13 @@ class X11PopoverHints {
   // Interns the atoms once; the connection outlives this object.
   explicit X11PopoverHints(xcb_connection_t* connection);
 
-  // Keeps the window out of the taskbar and the pager. Call while it is
-  // unmapped: the manager reads the states when it maps the window, and the
-  // states already there stay.
-  void skipTaskbarAndPager(std::uint32_t window) const;
+  // Keeps the window out of the taskbar and the pager: call before mapping
+  // it, so it never shows there, and again right after the map request. The
+  // manager drops the states when it withdraws a window, and may do so
+  // only after a quick hide and show has written them again; the second
+  // call asks the manager itself, which it handles after the map.
+  void skipTaskbarAndPagerBeforeMapping(std::uint32_t window) const;
+  void skipTaskbarAndPagerAfterMapping(std::uint32_t window) const;
 
   // Brings the window to the front. The request says it comes from a pager:
   // it carries no user timestamp, and a manager's focus-stealing guard would
@@ -24,6 +28,9 @@ class X11PopoverHints {
   void activate(std::uint32_t window) const;
 
  private:
+  void sendToManager(std::uint32_t window, std::uint32_t type,
+                     std::initializer_list<std::uint32_t> data) const;
+
   xcb_connection_t* connection_;
   std::uint32_t root_;
   std::uint32_t wmState_;

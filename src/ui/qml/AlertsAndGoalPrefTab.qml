@@ -9,6 +9,18 @@ Column {
 
     property PreferencesPresenter preferences
 
+    // "%.0fk" of thousands from 1000 up, with printf's rounding of halves
+    // to even (12500 is 12k); the plain number below.
+    function goalText(goal) {
+        if (goal < 1000)
+            return String(goal)
+        const thousands = goal / 1000
+        let rounded = Math.round(thousands)
+        if (rounded - thousands === 0.5 && rounded % 2 !== 0)
+            rounded -= 1
+        return rounded + "k"
+    }
+
     spacing: 16
 
     FormSection {
@@ -116,7 +128,7 @@ Column {
                 to: 200000
                 stepSize: 5000
                 value: tab.preferences.proDailyGoal
-                format: function (goal) { return GoalText.compact(goal) + " tokens" }
+                format: function (goal) { return tab.goalText(goal) + " tokens" }
                 onEdited: (value) => tab.preferences.proDailyGoal = value
             }
         }

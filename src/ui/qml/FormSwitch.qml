@@ -8,7 +8,7 @@ FormRow {
     id: row
 
     property bool on
-    readonly property alias control: toggle
+    readonly property alias toggle: toggle
 
     signal flipped(bool on)
 

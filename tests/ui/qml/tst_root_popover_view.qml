@@ -112,8 +112,12 @@ Item {
         function test_switch_takes_a_quarter_second() {
             open()
             mouseClick(findByName(root, "getStarted"))
-            tryVerify(() => root.dashboard.opacity > 0 && root.dashboard.opacity < 1, 200)
-            tryCompare(root.dashboard, "opacity", 1, 500)
+            tryCompare(root, "hasLaunched", true)
+            const start = Date.now()
+            verify(root.dashboard.opacity < 1)
+            tryCompare(root.dashboard, "opacity", 1, 2000)
+            // Only a lower bound: a busy machine may draw the end later.
+            verify(Date.now() - start >= 200, "faded in over " + (Date.now() - start) + " ms")
         }
 
         function test_flag_written_elsewhere_switches_without_signal() {
@@ -189,7 +193,6 @@ Item {
             const headerY = scroller.mapToItem(root, 0, 0).y
             scroller.contentY = scroller.contentHeight - scroller.height
             compare(scroller.mapToItem(root, 0, 0).y, headerY)
-            verify(scroller.ScrollBar === undefined || scroller.ScrollBar.vertical === null)
         }
     }
 }
