@@ -7,6 +7,7 @@
 #include "alerts/notification_manager.h"
 #include "alerts/update_checker.h"
 #include "alerts/update_site.h"
+#include "app/hidden_item_notice.h"
 #include "app/status_appearance.h"
 #include "app/status_menu.h"
 #include "app/storage_notice.h"
@@ -121,6 +122,8 @@ void AppDelegate::applicationDidFinishLaunching() {
   // The application menu of other desktops has no place here: the one
   // "Preferences…" entry lives in the status item's menu with its shortcut.
   if (makeShell_) shell_ = makeShell_(*this);
+  // Without any panel item nothing would show that Noeda runs.
+  if (makeShell_ && !shell_.statusItem) notificationCenter_->add(hiddenItemNotice());
   bindStatusItem();
   startTrackers();
   observeWake();

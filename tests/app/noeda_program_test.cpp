@@ -211,6 +211,13 @@ TEST_F(NoedaProgramTest, SaysOnceWhenNothingIsKeptAndStillRunsAlone) {
   }
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_TRUE(contains(notices[0].body, (dataHome() / "noeda").string())) << notices[0].body;
+  // Neither a StatusNotifierWatcher nor a tray here: it also says how to see it.
+  const auto shown = bus_->shown();
+  EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                          [](const test::ShownNotification& notice) {
+                            return notice.summary == "Noeda is running without a panel icon";
+                          }),
+            1);
 
   const auto second = test::runCommand(noeda(), environment(), 20s);
   EXPECT_EQ(second.exitStatus, 0);
