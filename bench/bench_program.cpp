@@ -1,0 +1,192 @@
+// The running program as a user has it: the real noeda binary on the
+// desktop in $DISPLAY (an EWMH window manager running) and the session bus
+// in $DBUS_SESSION_BUS_ADDRESS, with a StatusNotifierWatcher on it. Each run
+// gets fresh data folders and settings of a user past the onboarding, with
+// the update site on a closed loopback port.
+//
+// Targets: start to the item's registration under 300 ms (median); resident
+// memory after 60 s under 35 MB with the popover never opened, under 50 MB
+// after opening and closing it once; under 18 ms of CPU per idle minute.
+#include <benchmark/benchmark.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QStringList>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "model/app_preferences.h"
+#include "platform/sqlite/sqlite_defaults_store.h"
+
+extern char** environ;
+
+namespace noeda {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// A fresh home for one run of the program, removed afterwards.
+class ProgramHome {
+ public:
+  ProgramHome() {
+    std::string pattern = "/tmp/noeda-bench-program-XXXXXX";
+    root_ = mkdtemp(pattern.data()) != nullptr ? pattern : "/tmp/noeda-bench-program";
+    for (const char* folder : {"data", "config", "run"}) fs::create_directories(root_ / folder);
+    fs::permissions(root_ / "run", fs::perms::owner_all);
+    SqliteDefaultsStore store(root_ / "data" / "noeda" / "defaults.sqlite3");
+    store.setBool(true, AppPreferences::hasLaunchedBefore);
+    store.setString("https://127.0.0.1:9", "noeda.updateSiteURL");
+  }
+  ~ProgramHome() {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+
+  std::vector<std::string> environment() const {
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      const std::string text(*entry);
+      if (text.rfind("XDG_DATA_HOME=", 0) == 0 || text.rfind("XDG_CONFIG_HOME=", 0) == 0 ||
+          text.rfind("XDG_RUNTIME_DIR=", 0) == 0) {
+        continue;
+      }
+      variables.push_back(text);
+    }
+    variables.push_back("XDG_DATA_HOME=" + (root_ / "data").string());
+    variables.push_back("XDG_CONFIG_HOME=" + (root_ / "config").string());
+    variables.push_back("XDG_RUNTIME_DIR=" + (root_ / "run").string());
+    return variables;
+  }
+
+ private:
+  fs::path root_;
+};
+
+pid_t startProgram(const ProgramHome& home) {
+  std::vector<std::string> environment = home.environment();
+  std::vector<char*> envp;
+  for (auto& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  std::string program = NOEDA_PROGRAM;
+  char* argv[] = {program.data(), nullptr};
+  pid_t pid = -1;
+  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
+  return pid;
+}
+
+void stopProgram(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+}
+
+bool itemRegistered(pid_t pid) {
+  QDBusInterface watcher("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+                         "org.kde.StatusNotifierWatcher", QDBusConnection::sessionBus());
+  const QStringList items = watcher.property("RegisteredStatusNotifierItems").toStringList();
+  const QString ours = QString("org.kde.StatusNotifierItem-%1-").arg(pid);
+  for (const QString& item : items) {
+    if (item.startsWith(ours)) return true;
+  }
+  return false;
+}
+
+std::string procField(pid_t pid, const std::string& file, const std::string& field) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(field + ":", 0) == 0) return line.substr(field.size() + 1);
+  }
+  return {};
+}
+
+double residentMegabytes(pid_t pid) {
+  const std::string kilobytes = procField(pid, "status", "VmRSS");
+  return kilobytes.empty() ? 0.0 : std::stod(kilobytes) / 1024.0;
+}
+
+// User plus system time of the process, in milliseconds.
+double cpuMilliseconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string value;
+  long ticks = 0;
+  for (int index = 3; fields >> value && index <= 15; ++index) {
+    if (index == 14 || index == 15) ticks += std::stol(value);
+  }
+  return static_cast<double>(ticks) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+void togglePopover() {
+  QDBusInterface noeda("com.noeda.Noeda", "/com/noeda/Noeda", "com.noeda.Noeda",
+                       QDBusConnection::sessionBus());
+  noeda.call("TogglePopover");
+}
+
+void BM_StartToRegistration(benchmark::State& state) {
+  for (auto _ : state) {
+    const ProgramHome home;
+    const auto started = std::chrono::steady_clock::now();
+    const pid_t pid = startProgram(home);
+    while (!itemRegistered(pid) && std::chrono::steady_clock::now() - started < 10s) {
+      std::this_thread::sleep_for(2ms);
+    }
+    const auto took = std::chrono::steady_clock::now() - started;
+    state.SetIterationTime(std::chrono::duration<double>(took).count());
+    if (!itemRegistered(pid)) state.SkipWithError("the item never registered");
+    stopProgram(pid);
+  }
+}
+BENCHMARK(BM_StartToRegistration)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly();
+
+// One run of about two minutes: resident memory after a minute, the CPU of
+// the next idle minute, then memory after the popover opened and closed.
+void BM_IdleFootprint(benchmark::State& state) {
+  for (auto _ : state) {
+    const ProgramHome home;
+    const pid_t pid = startProgram(home);
+    std::this_thread::sleep_for(60s);
+    state.counters["rss_60s_MB"] = residentMegabytes(pid);
+    const double before = cpuMilliseconds(pid);
+    std::this_thread::sleep_for(60s);
+    state.counters["cpu_ms_per_idle_minute"] = cpuMilliseconds(pid) - before;
+    togglePopover();
+    std::this_thread::sleep_for(3s);
+    togglePopover();
+    std::this_thread::sleep_for(3s);
+    state.counters["rss_after_popover_MB"] = residentMegabytes(pid);
+    stopProgram(pid);
+  }
+}
+BENCHMARK(BM_IdleFootprint)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+}  // namespace noeda
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
