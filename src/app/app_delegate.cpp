@@ -94,7 +94,7 @@ AppDelegate::~AppDelegate() {
   // still reach the defaults, the notifications, the network and processes,
   // so those go after it.
   shell_ = ShellParts{};
-  spotlight_.reset();
+  repositoryMonitor_.reset();
   monitor_.reset();
   context_.reset();
   exports_.reset();
@@ -140,7 +140,7 @@ void AppDelegate::applicationWillTerminate() {
   if (!launched_ || terminated_) return;
   terminated_ = true;
   monitor_->stop();
-  spotlight_->stop();
+  repositoryMonitor_->stop();
   context_->stop();
   // The browser tracker stops here.
   // The hand-over reaches the ledger through the main queue; the event loop
@@ -161,15 +161,15 @@ void AppDelegate::createTrackers() {
   monitor_ = std::make_unique<ActivityMonitor>(*scheduler_, *workspace_, *defaults_, *store_,
                                                context_->mode, *processes_,
                                                findExecutable("/usr/bin/pgrep", "pgrep"));
-  spotlight_ = std::make_unique<RepositoryActivityMonitor>(*scheduler_, *store_, context_->mode,
-                                                           *journal_, *processes_,
-                                                           findExecutable("/usr/bin/git", "git"));
+  repositoryMonitor_ = std::make_unique<RepositoryActivityMonitor>(
+      *scheduler_, *store_, context_->mode, *journal_, *processes_,
+      findExecutable("/usr/bin/git", "git"));
   // The browser tracker is made here, with the store.
 }
 
 void AppDelegate::startTrackers() {
   monitor_->start();
-  spotlight_->start();
+  repositoryMonitor_->start();
   context_->start();
   // The browser tracker starts here.
 }

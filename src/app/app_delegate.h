@@ -74,7 +74,7 @@ class AppDelegate final : public QObject {
   // None before applicationDidFinishLaunching.
   ActivityMonitor* activityMonitor() { return monitor_.get(); }
   SessionContextEngine* contextEngine() { return context_.get(); }
-  RepositoryActivityMonitor* repositoryMonitor() { return spotlight_.get(); }
+  RepositoryActivityMonitor* repositoryMonitor() { return repositoryMonitor_.get(); }
 
  Q_SIGNALS:
   // Once the services exist, then after every change to the defaults
@@ -115,7 +115,7 @@ class AppDelegate final : public QObject {
 
   std::unique_ptr<SessionContextEngine> context_;
   std::unique_ptr<ActivityMonitor> monitor_;
-  std::unique_ptr<RepositoryActivityMonitor> spotlight_;
+  std::unique_ptr<RepositoryActivityMonitor> repositoryMonitor_;
   // The browser tracker joins here when it exists: made in createTrackers,
   // started after the repository monitor, stopped after the context engine,
   // and waiting for noedaOnboardingComplete.
