@@ -188,9 +188,9 @@ void AppDelegate::bindStatusItem() {
 
   const auto title = [this](const auto&) { renderTitleAndIcon(); };
   const auto menu = [this](const auto&) { renderMenu(); };
+  // The label is text only, without the activity's symbol, so the current
+  // type and rate change nothing it shows.
   statusBindings_.push_back(store_->totalWeighted.subscribe(title));
-  statusBindings_.push_back(monitor_->currentType.subscribe(title));
-  statusBindings_.push_back(monitor_->currentRate.subscribe(title));
   statusBindings_.push_back(updates_->updateAvailable.subscribe(menu));
   statusBindings_.push_back(updates_->latestVersion.subscribe(menu));
   refreshStatusItem();

@@ -17,7 +17,6 @@
 #include "runtime/environment.h"
 #include "ui/appearance.h"
 #include "ui/software_scene_graph.h"
-#include "ui/ui_fonts.h"
 
 // The views' QML module is linked in statically.
 Q_IMPORT_QML_PLUGIN(NoedaPlugin)
@@ -67,7 +66,6 @@ int runTray(int argc, char** argv) {
   QApplication application(argc, argv);
   // Closing the preferences window never ends the program.
   QApplication::setQuitOnLastWindowClosed(false);
-  noeda::ui::loadFonts();
   noeda::ui::Appearance::instance().followDesktop();
 
   noeda::AppDelegate delegate(noeda::makeDesktopShell);

@@ -15,6 +15,7 @@
 #include "platform/x11/x11_popover_hints.h"
 #include "runtime/log.h"
 #include "ui/preferences_presenter.h"
+#include "ui/ui_fonts.h"
 
 namespace noeda::ui {
 namespace {
@@ -56,6 +57,7 @@ void PopoverWindow::toggle(std::optional<QPoint> near) {
 }
 
 void PopoverWindow::make() {
+  loadFonts();
   view_ = std::make_unique<QQuickView>();
   view_->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   view_->setTitle(QStringLiteral("Noeda"));

@@ -11,6 +11,7 @@
 #include "runtime/log.h"
 #include "ui/login_item_presenter.h"
 #include "ui/preferences_presenter.h"
+#include "ui/ui_fonts.h"
 
 namespace noeda::ui {
 namespace {
@@ -26,6 +27,7 @@ PreferencesWindow::PreferencesWindow(PreferencesPresenter& preferences,
 PreferencesWindow::~PreferencesWindow() = default;
 
 void PreferencesWindow::make() {
+  loadFonts();
   view_ = std::make_unique<QQuickView>();
   view_->setTitle(QStringLiteral("Noeda"));
   view_->setFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

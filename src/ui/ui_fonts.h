@@ -15,8 +15,10 @@ inline const QString textFamily = QStringLiteral("Lato");
 inline const QString monospacedFamily = QStringLiteral("JetBrains Mono");
 
 // Adds the three families from their installed files to the application's
-// fonts. Needs the QGuiApplication. Returns false, after a debug line per
-// file, when any file is missing; the views then fall back to other fonts.
+// fonts, the first time only; the windows call it when first made, so the
+// program loads no text font until it shows a view. Needs the
+// QGuiApplication. Returns false, after a debug line per file, when any file
+// is missing; the views then fall back to other fonts.
 bool loadFonts();
 
 }  // namespace noeda::ui

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "ui/appearance.h"
+#include "ui/saved_render.h"
 
 namespace noeda::ui {
 namespace {
@@ -41,9 +42,7 @@ QImage renderCard(Appearance::Choice choice, const char* name) {
   if (!window) return {};
   window->show();
   QImage image = window->grabWindow();
-  if (const auto folder = qEnvironmentVariable("NOEDA_UI_RENDER_DIR"); !folder.isEmpty()) {
-    image.save(QDir(folder).filePath(QString::fromUtf8(name)));
-  }
+  test::keepForLooking(image, QString::fromUtf8(name));
   Appearance::instance().setChoice(Appearance::Choice::followDesktop);
   return image;
 }

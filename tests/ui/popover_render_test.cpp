@@ -13,6 +13,7 @@
 #include "runtime/manual_scheduler.h"
 #include "ui/appearance.h"
 #include "ui/preferences_presenter.h"
+#include "ui/saved_render.h"
 
 namespace noeda::ui {
 namespace {
@@ -45,9 +46,7 @@ class PopoverRender : public ::testing::Test {
     if (!window) return {};
     window->show();
     QImage image = window->grabWindow();
-    if (const auto folder = qEnvironmentVariable("NOEDA_UI_RENDER_DIR"); !folder.isEmpty()) {
-      image.save(QDir(folder).filePath(name));
-    }
+    test::keepForLooking(image, name);
     Appearance::instance().setChoice(Appearance::Choice::followDesktop);
     return image;
   }

@@ -16,6 +16,7 @@
 #include "ui/fake_login_item.h"
 #include "ui/login_item_presenter.h"
 #include "ui/preferences_presenter.h"
+#include "ui/saved_render.h"
 
 namespace noeda::ui {
 namespace {
@@ -83,10 +84,7 @@ TEST_F(PreferencesWindowTest, EveryTabDrawsOnTheWindowBackground) {
       EXPECT_EQ(image.pixelColor(2, image.height() - 2).rgb(),
                 Appearance::instance().windowBackground().rgb())
           << name << " tab " << tab;
-      if (const auto folder = qEnvironmentVariable("NOEDA_UI_RENDER_DIR"); !folder.isEmpty()) {
-        image.save(
-            QDir(folder).filePath(QStringLiteral("preferences-%1-%2.png").arg(tab).arg(name)));
-      }
+      test::keepForLooking(image, QStringLiteral("preferences-%1-%2.png").arg(tab).arg(name));
     }
   }
   Appearance::instance().setChoice(Appearance::Choice::followDesktop);

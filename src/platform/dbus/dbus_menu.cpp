@@ -21,6 +21,8 @@ DBusMenu::~DBusMenu() {
 }
 
 void DBusMenu::setEntries(std::vector<StatusMenuEntry> entries) {
+  // Hosts fetch the whole layout again on every revision.
+  if (entries == entries_) return;
   entries_ = std::move(entries);
   ++revision_;
   emit adaptor_->LayoutUpdated(revision_, 0);

@@ -64,18 +64,27 @@ StatusNotifierItem::~StatusNotifierItem() {
 
 bool StatusNotifierItem::registered() const { return registration_->registered(); }
 
+// Each setter signals only a change: the title is set again whenever the
+// count moves, and a host answers every signal by reading the property again
+// (for the icon, every pixmap).
 void StatusNotifierItem::setLabel(const std::string& text) {
-  label_ = QString::fromStdString(text);
+  const QString label = QString::fromStdString(text);
+  if (label == label_) return;
+  label_ = label;
   emit adaptor_->XAyatanaNewLabel(label_, QString::fromLatin1(labelGuide));
 }
 
 void StatusNotifierItem::setToolTip(const std::string& title, const std::string& body) {
-  toolTipTitle_ = QString::fromStdString(title);
-  toolTipBody_ = QString::fromStdString(body);
+  const QString newTitle = QString::fromStdString(title);
+  const QString newBody = QString::fromStdString(body);
+  if (newTitle == toolTipTitle_ && newBody == toolTipBody_) return;
+  toolTipTitle_ = newTitle;
+  toolTipBody_ = newBody;
   emit adaptor_->NewToolTip();
 }
 
 void StatusNotifierItem::setIcon(StatusIcon icon) {
+  if (icon == icon_) return;
   icon_ = icon;
   emit adaptor_->NewIcon();
   // The tooltip carries the icon too.
@@ -83,6 +92,7 @@ void StatusNotifierItem::setIcon(StatusIcon icon) {
 }
 
 void StatusNotifierItem::setMenu(const std::vector<StatusMenuEntry>& entries) {
+  if (entries == entries_) return;
   entries_ = entries;
   menu_->setEntries(entries);
   if (popup_) {

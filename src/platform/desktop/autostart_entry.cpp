@@ -1,7 +1,5 @@
 #include "platform/desktop/autostart_entry.h"
 
-#include "model/text.h"
-
 namespace noeda {
 namespace {
 
@@ -59,26 +57,6 @@ std::string autostartEntryText(std::string_view program, bool switchedOff) {
   text += "X-GNOME-Autostart-enabled=true\n";
   if (switchedOff) text += "Hidden=true\n";
   return text;
-}
-
-bool switchedOffForGnome(std::string_view text) {
-  bool inEntryGroup = false;
-  std::size_t position = 0;
-  while (position < text.size()) {
-    auto end = text.find('\n', position);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = trimmed(text.substr(position, end - position), " \t\r");
-    position = end + 1;
-    if (line.starts_with('[')) {
-      inEntryGroup = line == "[Desktop Entry]";
-      continue;
-    }
-    const auto equals = line.find('=');
-    if (!inEntryGroup || equals == std::string_view::npos) continue;
-    if (trimmed(line.substr(0, equals), " \t") != "X-GNOME-Autostart-enabled") continue;
-    return trimmed(line.substr(equals + 1), " \t") == "false";
-  }
-  return false;
 }
 
 }  // namespace noeda

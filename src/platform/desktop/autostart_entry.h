@@ -17,8 +17,4 @@ std::string execArgumentValue(std::string_view argument);
 // write, kept as a file so a later start sees the user's choice.
 std::string autostartEntryText(std::string_view program, bool switchedOff);
 
-// Whether the entry says X-GNOME-Autostart-enabled=false, the older way
-// GNOME's start-up settings switch an entry off.
-bool switchedOffForGnome(std::string_view text);
-
 }  // namespace noeda

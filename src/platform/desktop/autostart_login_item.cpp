@@ -62,7 +62,7 @@ std::optional<ReadEntry> readEntry() {
     debugLog("autostart: ignoring the malformed entry " + *path);
     return std::nullopt;
   }
-  return ReadEntry{entry->hidden || switchedOffForGnome(*text)};
+  return ReadEntry{entry->hidden || entry->autostartDisabled};
 }
 
 // A missing configuration folder is made private, as the base-directory

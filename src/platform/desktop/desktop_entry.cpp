@@ -200,6 +200,8 @@ std::optional<DesktopEntry> parseDesktopEntry(std::string_view text) {
       entry.noDisplay = value == "true";
     } else if (key->name == "Hidden") {
       entry.hidden = value == "true";
+    } else if (key->name == "X-GNOME-Autostart-enabled") {
+      entry.autostartDisabled = value == "false";
     }
   }
   if (!seenGroup) return std::nullopt;

@@ -20,6 +20,9 @@ struct DesktopEntry {
   std::string execProgram;
   bool noDisplay = false;
   bool hidden = false;
+  // X-GNOME-Autostart-enabled=false: the older way GNOME's start-up
+  // settings switch an autostart entry off.
+  bool autostartDisabled = false;
 
   // Name for a POSIX locale ("de_DE.UTF-8@euro"): Name[lang_COUNTRY@MODIFIER],
   // Name[lang_COUNTRY], Name[lang@MODIFIER], Name[lang], then Name.

@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "model/text.h"
+#include "platform/posix/config_home.h"
 #include "platform/posix/home_folder.h"
-#include "runtime/environment.h"
 
 namespace noeda {
 
@@ -68,11 +68,9 @@ std::string downloadsFolder(std::optional<std::string_view> userDirsFile, std::s
 
 std::optional<std::string> downloadsFolder() {
   const std::optional<std::string> home = homeFolder();
-  if (!home) return std::nullopt;
-  const std::optional<std::string_view> configHome = environmentVariable("XDG_CONFIG_HOME");
-  const std::string config =
-      configHome && configHome->starts_with('/') ? std::string(*configHome) : *home + "/.config";
-  std::ifstream file(config + "/user-dirs.dirs");
+  const std::optional<std::string> config = configHome();
+  if (!home || !config) return std::nullopt;
+  std::ifstream file(*config + "/user-dirs.dirs");
   if (!file) return downloadsFolder(std::nullopt, *home);
   std::stringstream text;
   text << file.rdbuf();

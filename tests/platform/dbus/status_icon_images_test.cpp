@@ -6,6 +6,7 @@
 #include <QRect>
 
 #include "platform/qt/brain_icon_renderer.h"
+#include "platform/qt/icon_font.h"
 #include "platform/qt/status_icon_theme.h"
 #include "status_item_bus.h"
 
@@ -27,8 +28,8 @@ class StatusIconImagesTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { test::ensureTestApplication(); }
   void SetUp() override {
-    if (!QFileInfo::exists(BrainIconRenderer::fontFile)) {
-      GTEST_SKIP() << "needs " << BrainIconRenderer::fontFile
+    if (!QFileInfo::exists(iconFontFile)) {
+      GTEST_SKIP() << "needs " << iconFontFile
                    << " (Debian package fonts-material-design-icons-iconfont)";
     }
   }

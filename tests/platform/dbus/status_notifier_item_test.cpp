@@ -338,7 +338,14 @@ TEST_F(StatusNotifierItemTest, MenuEventsReachTheHandlers) {
   // the layout again only when that happened.
   EXPECT_EQ(callMenu("AboutToShow", {0}).arguments()[0], QVariant(false));
   EXPECT_EQ(aboutToShow, 1);
-  item->setHandlers({{}, [this] { item->setMenu(sampleMenu()); }, {}});
+  item->setHandlers({{},
+                     [this] {
+                       auto withUpdate = sampleMenu();
+                       withUpdate.insert(withUpdate.begin() + 1,
+                                         StatusMenuEntry{"update", "Update", true, false, {}});
+                       item->setMenu(withUpdate);
+                     },
+                     {}});
   EXPECT_EQ(callMenu("AboutToShow", {0}).arguments()[0], QVariant(true));
 }
 
