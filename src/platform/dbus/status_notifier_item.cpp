@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QDBusConnectionInterface>
 #include <QPoint>
 #include <QTimer>
@@ -13,6 +14,7 @@
 #include "platform/dbus/status_notifier_item_registration.h"
 #include "platform/qt/status_icon_theme.h"
 #include "platform/qt/status_menu_widget.h"
+#include "runtime/environment.h"
 #include "runtime/log.h"
 
 namespace noeda {
@@ -22,6 +24,14 @@ namespace {
 QString nextServiceName() {
   static std::atomic<int> count{0};
   return QStringLiteral("org.kde.StatusNotifierItem-%1-%2").arg(::getpid()).arg(++count);
+}
+
+// MATE's panel sends points within its applet, not on the screen: its first
+// item gets x 0 wherever the panel puts it. MATE runs on X11, where the
+// pointer is known, and a click leaves the pointer on the item.
+bool hostSendsScreenPoints() {
+  const std::string desktop(environmentVariable("XDG_CURRENT_DESKTOP").value_or(""));
+  return desktop.find("MATE") == std::string::npos;
 }
 
 }  // namespace
@@ -38,7 +48,8 @@ StatusNotifierItem::StatusNotifierItem(QDBusConnection connection, StatusIconCol
       connection_(std::move(connection)),
       serviceName_(nextServiceName()),
       iconThemeFolder_(std::move(iconThemeFolder)),
-      images_(colors) {
+      images_(colors),
+      hostSendsScreenPoints_(hostSendsScreenPoints()) {
   registerStatusNotifierItemTypes();
   adaptor_ = new StatusNotifierItemAdaptor(this);
   menu_ = new DBusMenu(connection_, QString::fromLatin1(menuPath), this);
@@ -118,7 +129,9 @@ SniToolTip StatusNotifierItem::toolTip() {
 }
 
 void StatusNotifierItem::activate(int x, int y) {
-  if (handlers_.activate) handlers_.activate(ScreenPoint{x, y});
+  if (!handlers_.activate) return;
+  // Without a point the popover goes to the pointer.
+  handlers_.activate(hostSendsScreenPoints_ ? std::optional(ScreenPoint{x, y}) : std::nullopt);
 }
 
 void StatusNotifierItem::showContextMenu(int x, int y) {
@@ -131,8 +144,9 @@ void StatusNotifierItem::showContextMenu(int x, int y) {
       if (handlers_.menuEntryChosen) handlers_.menuEntryChosen(id);
     });
   }
+  const QPoint at = hostSendsScreenPoints_ ? QPoint(x, y) : QCursor::pos();
   // After the reply: the menu may open a grab the host should not wait on.
-  QTimer::singleShot(0, popup_.get(), [menu = popup_.get(), x, y] { menu->popup(QPoint(x, y)); });
+  QTimer::singleShot(0, popup_.get(), [menu = popup_.get(), at] { menu->popup(at); });
 }
 
 }  // namespace noeda

@@ -84,6 +84,9 @@ class StatusNotifierItem final : public QObject, public StatusItem {
   QString toolTipTitle_;
   QString toolTipBody_;
   StatusIcon icon_ = StatusIcon::normal;
+  // False where the host's Activate and ContextMenu points are not on the
+  // screen; the pointer stands in for them there.
+  bool hostSendsScreenPoints_ = true;
   bool exported_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMetaType>
@@ -17,6 +18,7 @@
 #include "platform/dbus/dbus_menu_types.h"
 #include "status_item_bus.h"
 #include "status_notifier_watcher.h"
+#include "support/scoped_environment.h"
 #include "watcher_object.h"
 
 namespace noeda {
@@ -226,6 +228,8 @@ TEST_F(StatusNotifierItemTest, ColouredIconsGoAsPixmapsOnlyInTheirColour) {
 }
 
 TEST_F(StatusNotifierItemTest, ActivateGivesThePointAndContextMenuPopsTheMenu) {
+  test::ScopedEnvironment environment;
+  environment.set("XDG_CURRENT_DESKTOP", "GNOME");
   makeItem();
   item->setMenu(sampleMenu());
   EXPECT_EQ(call("/StatusNotifierItem", itemInterface, "Activate", {10, 20}).type(),
@@ -250,6 +254,25 @@ TEST_F(StatusNotifierItemTest, ActivateGivesThePointAndContextMenuPopsTheMenu) {
   EXPECT_EQ(menu->actions()[3]->text(), "Preferences…\tCtrl+,");
   menu->actions()[2]->trigger();
   EXPECT_EQ(chosen, (std::vector<std::string>{"dashboard"}));
+  menu->close();
+}
+
+// MATE's panel sends points in its applet's window: x is 0 wherever the item
+// is, so a popover or menu placed there would open at the screen's left edge.
+TEST_F(StatusNotifierItemTest, OnMateThePointerStandsInForTheHostsPoint) {
+  test::ScopedEnvironment environment;
+  environment.set("XDG_CURRENT_DESKTOP", "MATE");
+  makeItem();
+  item->setMenu(sampleMenu());
+  call("/StatusNotifierItem", itemInterface, "Activate", {0, 26});
+  ASSERT_EQ(activated.size(), 1u);
+  EXPECT_FALSE(activated[0].has_value());
+
+  QCursor::setPos(300, 200);
+  call("/StatusNotifierItem", itemInterface, "ContextMenu", {0, 26});
+  ASSERT_TRUE(spinUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+  QWidget* menu = QApplication::activePopupWidget();
+  EXPECT_EQ(menu->pos(), QCursor::pos());
   menu->close();
 }
 
