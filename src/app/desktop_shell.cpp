@@ -7,9 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "alerts/notification_manager.h"
 #include "app/app_delegate.h"
-#include "app/status_menu.h"
+#include "app/views_loader.h"
 #include "platform/dbus/logind_sleep_watcher.h"
 #include "platform/dbus/status_notifier_item.h"
 #include "platform/desktop/autostart_login_item.h"
@@ -19,12 +18,7 @@
 #include "platform/sqlite/sqlite_defaults_store.h"
 #include "runtime/environment.h"
 #include "runtime/log.h"
-#include "store/day_store.h"
-#include "ui/login_item_presenter.h"
 #include "ui/palette_table.h"
-#include "ui/popover_window.h"
-#include "ui/preferences_presenter.h"
-#include "ui/preferences_window.h"
 
 namespace noeda {
 
@@ -64,51 +58,18 @@ void addStatusItem(ShellParts& parts) {
   debugLog("shell: no StatusNotifierWatcher and no system tray: no status item");
 }
 
-// The popover and the preferences window with the presenters they show.
-// Members go in reverse order: the windows before what they show. Each
-// window and its QML engine are made on first use.
-class ShellWindows final : public QObject {
- public:
-  ShellWindows(AppDelegate& delegate, LoginItem& loginItem)
-      : preferences(delegate.defaults(), delegate.scheduler()),
-        login(loginItem),
-        popover(preferences),
-        preferencesWindow(preferences, login) {}
-
-  ui::PreferencesPresenter preferences;
-  ui::LoginItemPresenter login;
-  ui::PopoverWindow popover;
-  ui::PreferencesWindow preferencesWindow;
-};
-
+// The windows come from the views' module, loaded on their first use.
 void addWindows(ShellParts& parts, AppDelegate& delegate) {
-  auto windows = std::make_unique<ShellWindows>(delegate, *parts.loginItem);
-  ShellWindows* shown = windows.get();
-  QObject::connect(&shown->popover, &ui::PopoverWindow::onboardingComplete, &delegate,
-                   &AppDelegate::noedaOnboardingComplete);
-  // Both windows take Ctrl+, and Ctrl+Q, as the menu shows them.
-  const auto showPreferences = [&delegate] { delegate.showPreferences(); };
-  const auto quit = [&delegate] { delegate.handleMenuEntry(std::string(StatusMenuID::quit)); };
-  QObject::connect(&shown->popover, &ui::PopoverWindow::preferencesRequested, &delegate,
-                   showPreferences);
-  QObject::connect(&shown->popover, &ui::PopoverWindow::quitRequested, &delegate, quit);
-  QObject::connect(&shown->preferencesWindow, &ui::PreferencesWindow::preferencesRequested,
-                   &delegate, showPreferences);
-  QObject::connect(&shown->preferencesWindow, &ui::PreferencesWindow::quitRequested, &delegate,
-                   quit);
-  QObject::connect(&shown->preferences, &ui::PreferencesPresenter::notificationPermissionRequested,
-                   &delegate,
-                   [&delegate] { delegate.notifications().requestPermission([](bool) {}); });
-  QObject::connect(
-      &shown->preferences, &ui::PreferencesPresenter::endOfDayDigestRescheduleRequested, &delegate,
-      [&delegate] {
-        delegate.notifications().scheduleEndOfDayDigest(delegate.store().totalWeighted.get());
-      });
-  parts.togglePopover = [shown](std::optional<ScreenPoint> at) {
-    shown->popover.toggle(at ? std::optional<QPoint>(QPoint(at->x, at->y)) : std::nullopt);
+  auto loader =
+      std::make_unique<ViewsLoader>(delegate, *parts.loginItem, ViewsLoader::installedCandidates());
+  ViewsLoader* views = loader.get();
+  parts.togglePopover = [views](std::optional<ScreenPoint> at) {
+    if (ShellViews* shown = views->views()) shown->togglePopover(at);
   };
-  parts.showPreferences = [shown] { shown->preferencesWindow.show(); };
-  parts.objects.push_back(std::move(windows));
+  parts.showPreferences = [views] {
+    if (ShellViews* shown = views->views()) shown->showPreferences();
+  };
+  parts.objects.push_back(std::move(loader));
 }
 
 Subscription watchWake(std::function<void()> handler) {

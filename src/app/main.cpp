@@ -1,7 +1,5 @@
 // The program's entry: reads the command line, makes sure one copy runs per
 // user, and runs the tray program on the Qt event loop.
-#include <QtQml/qqmlextensionplugin.h>
-
 #include <QApplication>
 #include <QSessionManager>
 #include <cstdio>
@@ -15,11 +13,6 @@
 #include "app/instance_service.h"
 #include "app/termination_signals.h"
 #include "runtime/environment.h"
-#include "ui/appearance.h"
-#include "ui/software_scene_graph.h"
-
-// The views' QML module is linked in statically.
-Q_IMPORT_QML_PLUGIN(NoedaPlugin)
 
 namespace {
 
@@ -61,12 +54,9 @@ int runTray(int argc, char** argv) {
   const InstanceLock lock = InstanceLock::acquire(InstanceLock::userFolders());
   if (lock.outcome() == InstanceLock::Outcome::heldByAnother) return handOver(argc, argv);
 
-  // Before any window: the views draw without a GPU, in far less memory.
-  noeda::ui::useSoftwareSceneGraph();
   QApplication application(argc, argv);
   // Closing the preferences window never ends the program.
   QApplication::setQuitOnLastWindowClosed(false);
-  noeda::ui::Appearance::instance().followDesktop();
 
   noeda::AppDelegate delegate(noeda::makeDesktopShell);
   const noeda::InstanceService service([&delegate] { delegate.togglePopover(); });

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Noeda
 
 // The welcome shown in the popover until the user finishes it. `dismiss`
@@ -100,25 +99,13 @@ Rectangle {
             width: parent.width
         }
 
-        Button {
+        PushButton {
             id: getStarted
             objectName: "getStarted"
             width: parent.width
             height: 30
             text: "Get Started"
             onClicked: view.finish()
-
-            contentItem: Text {
-                text: getStarted.text
-                color: "white"
-                font: TextStyles.font(TextStyles.body.pixelSize, Font.Medium)
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-            }
-            background: Rectangle {
-                radius: 6
-                color: getStarted.down ? Qt.darker(Appearance.blue, 1.15) : Appearance.blue
-            }
         }
     }
 

@@ -1,0 +1,62 @@
+#include "app/views_loader.h"
+
+#include <QCoreApplication>
+#include <QLibrary>
+#include <cstdio>
+#include <filesystem>
+#include <utility>
+
+#include "runtime/log.h"
+
+namespace noeda {
+
+namespace {
+
+constexpr const char* kModuleFile = "noeda-views.so";
+
+void sayOnce(const std::string& line) {
+  std::fputs(("noeda: " + line + "\n").c_str(), stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+ViewsLoader::ViewsLoader(AppDelegate& delegate, LoginItem& loginItem,
+                         std::vector<std::string> candidates)
+    : delegate_(delegate), loginItem_(loginItem), candidates_(std::move(candidates)) {}
+
+// The module stays mapped: Qt keeps it loaded, and its types stay
+// registered with Qt until the process ends.
+ViewsLoader::~ViewsLoader() = default;
+
+std::vector<std::string> ViewsLoader::installedCandidates() {
+  const std::filesystem::path folder = QCoreApplication::applicationDirPath().toStdString();
+  return {(folder / kModuleFile).string(),
+          (folder.parent_path() / "lib" / "noeda" / kModuleFile).string()};
+}
+
+ShellViews* ViewsLoader::views() {
+  if (tried_) return views_.get();
+  tried_ = true;
+  std::string errors;
+  for (const std::string& candidate : candidates_) {
+    if (!std::filesystem::exists(candidate)) continue;
+    QLibrary module(QString::fromStdString(candidate));
+    // Every symbol now, so a module that does not fit this program fails
+    // here and not in the middle of drawing.
+    module.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+    const auto make = reinterpret_cast<MakeShellViews>(module.resolve(makeShellViewsSymbol));
+    if (make == nullptr) {
+      errors += "; " + module.errorString().toStdString();
+      continue;
+    }
+    debugLog("shell: views loaded from " + candidate);
+    views_.reset(make(delegate_, loginItem_));
+    return views_.get();
+  }
+  sayOnce("cannot show the dashboard or the preferences: " +
+          (errors.empty() ? std::string(kModuleFile) + " is not installed" : errors.substr(2)));
+  return nullptr;
+}
+
+}  // namespace noeda

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/shell_views.h"
+
+namespace noeda {
+
+// Loads the views' module on the first call of views() and keeps it for
+// the life of the program. When the module cannot be loaded (a broken
+// installation) it says why once on standard error; the program goes on
+// counting without its windows.
+class ViewsLoader final : public QObject {
+ public:
+  // The places to look, in order.
+  ViewsLoader(AppDelegate& delegate, LoginItem& loginItem, std::vector<std::string> candidates);
+  ~ViewsLoader() override;
+
+  // None when the module is missing or broken.
+  ShellViews* views();
+
+  // Beside the program in a build tree, in lib/noeda below its prefix once
+  // installed.
+  static std::vector<std::string> installedCandidates();
+
+ private:
+  AppDelegate& delegate_;
+  LoginItem& loginItem_;
+  std::vector<std::string> candidates_;
+  bool tried_ = false;
+  std::unique_ptr<ShellViews> views_;
+};
+
+}  // namespace noeda

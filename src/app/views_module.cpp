@@ -1,0 +1,86 @@
+// The module that holds the views: the QML module "Noeda" and the windows,
+// wired to the program's services. Its references to the program's code
+// resolve against the executable, which exports its symbols, so the core
+// exists once in the process.
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <QObject>
+#include <memory>
+#include <string>
+
+#include "alerts/notification_manager.h"
+#include "app/app_delegate.h"
+#include "app/shell_views.h"
+#include "app/status_menu.h"
+#include "platform/sqlite/sqlite_defaults_store.h"
+#include "store/day_store.h"
+#include "ui/appearance.h"
+#include "ui/login_item_presenter.h"
+#include "ui/popover_window.h"
+#include "ui/preferences_presenter.h"
+#include "ui/preferences_window.h"
+#include "ui/software_scene_graph.h"
+
+Q_IMPORT_QML_PLUGIN(NoedaPlugin)
+
+namespace noeda {
+namespace {
+
+// The presenters and the windows that show them. Members go in reverse
+// order: the windows before what they show. Each window and its QML engine
+// are made on its first use.
+class Windows final : public ShellViews {
+ public:
+  Windows(AppDelegate& delegate, LoginItem& loginItem)
+      : preferences_(delegate.defaults(), delegate.scheduler()),
+        login_(loginItem),
+        popover_(preferences_),
+        preferencesWindow_(preferences_, login_) {
+    wire(delegate);
+  }
+
+  void togglePopover(std::optional<ScreenPoint> at) override {
+    popover_.toggle(at ? std::optional<QPoint>(QPoint(at->x, at->y)) : std::nullopt);
+  }
+  void showPreferences() override { preferencesWindow_.show(); }
+
+ private:
+  void wire(AppDelegate& delegate) {
+    QObject::connect(&popover_, &ui::PopoverWindow::onboardingComplete, &delegate,
+                     &AppDelegate::noedaOnboardingComplete);
+    // Both windows take Ctrl+, and Ctrl+Q, as the menu shows them.
+    const auto showPreferences = [&delegate] { delegate.showPreferences(); };
+    const auto quit = [&delegate] { delegate.handleMenuEntry(std::string(StatusMenuID::quit)); };
+    QObject::connect(&popover_, &ui::PopoverWindow::preferencesRequested, &delegate,
+                     showPreferences);
+    QObject::connect(&popover_, &ui::PopoverWindow::quitRequested, &delegate, quit);
+    QObject::connect(&preferencesWindow_, &ui::PreferencesWindow::preferencesRequested, &delegate,
+                     showPreferences);
+    QObject::connect(&preferencesWindow_, &ui::PreferencesWindow::quitRequested, &delegate, quit);
+    QObject::connect(&preferences_, &ui::PreferencesPresenter::notificationPermissionRequested,
+                     &delegate,
+                     [&delegate] { delegate.notifications().requestPermission([](bool) {}); });
+    QObject::connect(
+        &preferences_, &ui::PreferencesPresenter::endOfDayDigestRescheduleRequested, &delegate,
+        [&delegate] {
+          delegate.notifications().scheduleEndOfDayDigest(delegate.store().totalWeighted.get());
+        });
+  }
+
+  ui::PreferencesPresenter preferences_;
+  ui::LoginItemPresenter login_;
+  ui::PopoverWindow popover_;
+  ui::PreferencesWindow preferencesWindow_;
+};
+
+}  // namespace
+}  // namespace noeda
+
+extern "C" __attribute__((visibility("default"))) noeda::ShellViews* noedaMakeShellViews(
+    noeda::AppDelegate& delegate, noeda::LoginItem& loginItem) {
+  // Before the first Qt Quick window: the views draw without a GPU, in far
+  // less memory.
+  noeda::ui::useSoftwareSceneGraph();
+  noeda::ui::Appearance::instance().followDesktop();
+  return new noeda::Windows(delegate, loginItem);
+}
