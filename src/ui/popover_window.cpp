@@ -1,6 +1,7 @@
 #include "ui/popover_window.h"
 
 #include <QtGui/qguiapplication_platform.h>
+#include <malloc.h>
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -32,6 +33,13 @@ QPoint placeUnder(QPoint near, QSize size, QRect area) {
           std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - size.height()))};
 }
 
+// Without the item's point (the menu's Dashboard entry, a second start) the
+// popover goes against the screen edge nearest the pointer, at its x: the
+// menu it was chosen from hangs from the item.
+QPoint nearestEdge(QPoint pointer, QRect area) {
+  return {pointer.x(), pointer.y() < area.center().y() ? area.top() : area.bottom() + 1};
+}
+
 QRect availableAreaAt(QPoint point) {
   QScreen* screen = QGuiApplication::screenAt(point);
   if (!screen) screen = QGuiApplication::primaryScreen();
@@ -49,11 +57,25 @@ bool PopoverWindow::isShown() const { return view_ && view_->isVisible(); }
 
 void PopoverWindow::toggle(std::optional<QPoint> near) {
   if (isShown()) {
-    view_->hide();
+    close();
     return;
   }
-  if (!view_) make();
-  show(near.value_or(QCursor::pos()));
+  if (!near) {
+    const QPoint pointer = QCursor::pos();
+    near = nearestEdge(pointer, availableAreaAt(pointer));
+  }
+  make();
+  show(*near);
+}
+
+// A closed popover lets its window and QML engine go: they hold megabytes
+// all day for a view that is made again in some 40 ms.
+void PopoverWindow::close() {
+  view_->hide();
+  QQuickView* closed = view_.release();
+  // What the view freed goes back to the system, not only to the heap.
+  connect(closed, &QObject::destroyed, [] { malloc_trim(0); });
+  closed->deleteLater();
 }
 
 void PopoverWindow::make() {
@@ -75,9 +97,8 @@ void PopoverWindow::make() {
       debugLog("popover: " + error.toString().toStdString());
   }
   view_->installEventFilter(this);
-  if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
-    x11_ = std::make_unique<X11PopoverHints>(x11->connection());
-  }
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 && !x11_) x11_ = std::make_unique<X11PopoverHints>(x11->connection());
 }
 
 void PopoverWindow::show(QPoint near) {

@@ -18,8 +18,8 @@ class PreferencesPresenter;
 
 // The popover: a frameless window of 380 x 460 holding RootPopoverView,
 // kept out of the taskbar and the pager. The window and its QML engine are
-// made on the first opening, not before. Only toggle() closes it: a click
-// elsewhere leaves it open.
+// made at each opening and let go at each closing. Only toggle() closes it:
+// a click elsewhere leaves it open.
 class PopoverWindow : public QObject {
   Q_OBJECT
 
@@ -31,11 +31,11 @@ class PopoverWindow : public QObject {
   ~PopoverWindow() override;
 
   // Hides the popover when it is shown; otherwise shows it under the point
-  // (the pointer's position when there is none), inside the screen's
-  // available area, in front of the other windows.
+  // (without one, against the screen edge nearest the pointer, at its x),
+  // inside the screen's available area, in front of the other windows.
   void toggle(std::optional<QPoint> near = std::nullopt);
   bool isShown() const;
-  // None before the first opening.
+  // None while closed.
   QQuickView* window() const { return view_.get(); }
 
  signals:
@@ -51,6 +51,7 @@ class PopoverWindow : public QObject {
  private:
   void make();
   void show(QPoint near);
+  void close();
 
   PreferencesPresenter& preferences_;
   std::unique_ptr<QQuickView> view_;

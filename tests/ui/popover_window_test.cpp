@@ -85,9 +85,8 @@ class PopoverWindowTest : public ::testing::Test {
     }));
   }
 
-  bool managed() const {
-    return contains(property(rootWindow(), "_NET_CLIENT_LIST", XCB_ATOM_WINDOW),
-                    static_cast<std::uint32_t>(popover->window()->winId()));
+  bool managed(std::uint32_t window) const {
+    return contains(property(rootWindow(), "_NET_CLIENT_LIST", XCB_ATOM_WINDOW), window);
   }
 
   std::vector<std::uint32_t> states() const {
@@ -114,10 +113,12 @@ TEST_F(PopoverWindowTest, OpensOnlyWhenAskedOutOfTaskbarAndPagerAndClosesOnlyByT
       return contains(states(), atom("_NET_WM_STATE_SKIP_TASKBAR")) &&
              contains(states(), atom("_NET_WM_STATE_SKIP_PAGER"));
     })) << opening;
+    const auto window = static_cast<std::uint32_t>(popover->window()->winId());
 
     popover->toggle(QPoint(600, 30));
     EXPECT_FALSE(popover->isShown());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !managed(); })) << "the manager let it go";
+    EXPECT_EQ(popover->window(), nullptr) << "a closed popover keeps no window";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !managed(window); })) << "the manager let it go";
   }
 }
 
@@ -139,11 +140,27 @@ TEST_F(PopoverWindowTest, StaysInsideTheScreenNearAnEdgeOrABottomPanel) {
   }
 }
 
-TEST_F(PopoverWindowTest, WithoutAPointItOpensAtThePointer) {
-  QCursor::setPos(QPoint(300, 200));
-  QTest::qWait(50);
-  open(std::nullopt);
-  EXPECT_EQ(popover->window()->position(), QPoint(300 - 190, 200));
+// The menu's Dashboard entry and a second start give no point: the popover
+// hangs from the panel nearest the pointer, at the pointer's x.
+TEST_F(PopoverWindowTest, WithoutAPointItGoesAgainstTheEdgeNearestThePointer) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const struct {
+    const char* where;
+    QPoint pointer;
+    QPoint expected;
+  } cases[] = {
+      {"upper half: under a top panel", QPoint(300, area.top() + 110),
+       QPoint(300 - 190, area.top())},
+      {"lower half: above a bottom panel", QPoint(300, area.bottom() - 110),
+       QPoint(300 - 190, area.bottom() + 1 - 460)},
+  };
+  for (const auto& each : cases) {
+    QCursor::setPos(each.pointer);
+    QTest::qWait(50);
+    open(std::nullopt);
+    EXPECT_EQ(popover->window()->position(), each.expected) << each.where;
+    popover->toggle(std::nullopt);
+  }
 }
 
 TEST_F(PopoverWindowTest, PassesOnTheShortcutsAndTheEndOfTheWelcome) {
