@@ -10,6 +10,7 @@
 #include <atomic>
 
 #include "platform/dbus/dbus_menu.h"
+#include "platform/dbus/host_point.h"
 #include "platform/dbus/status_notifier_item_adaptor.h"
 #include "platform/dbus/status_notifier_item_registration.h"
 #include "platform/qt/status_icon_theme.h"
@@ -131,7 +132,12 @@ SniToolTip StatusNotifierItem::toolTip() {
 void StatusNotifierItem::activate(int x, int y) {
   if (!handlers_.activate) return;
   // Without a point the popover goes to the pointer.
-  handlers_.activate(hostSendsScreenPoints_ ? std::optional(ScreenPoint{x, y}) : std::nullopt);
+  if (!hostSendsScreenPoints_) {
+    handlers_.activate(std::nullopt);
+    return;
+  }
+  const QPoint at = logicalFromHostPoint(QPoint(x, y));
+  handlers_.activate(ScreenPoint{at.x(), at.y()});
 }
 
 void StatusNotifierItem::showContextMenu(int x, int y) {
@@ -144,7 +150,7 @@ void StatusNotifierItem::showContextMenu(int x, int y) {
       if (handlers_.menuEntryChosen) handlers_.menuEntryChosen(id);
     });
   }
-  const QPoint at = hostSendsScreenPoints_ ? QPoint(x, y) : QCursor::pos();
+  const QPoint at = hostSendsScreenPoints_ ? logicalFromHostPoint(QPoint(x, y)) : QCursor::pos();
   // After the reply: the menu may open a grab the host should not wait on.
   QTimer::singleShot(0, popup_.get(), [menu = popup_.get(), at] { menu->popup(at); });
 }
