@@ -13,7 +13,9 @@ QImage BrainIconRenderer::render(const QColor& color, int size) {
   QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QFont font(iconFontFamily());
-  font.setPixelSize(size);
+  // The glyph fills 18 of the font's 24 units; a fifth larger, it keeps one
+  // unit of margin in 20, as the panel's symbolic brain does.
+  font.setPixelSize(size * 6 / 5);
   // The font draws a ligature name as its glyph; hinting would shift the
   // glyph off the pixel grid differently at every size.
   font.setHintingPreference(QFont::PreferNoHinting);
