@@ -19,6 +19,7 @@
 #include <QDBusReply>
 #include <QStringList>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -119,17 +120,19 @@ double residentMegabytes(pid_t pid) {
   return kilobytes.empty() ? 0.0 : std::stod(kilobytes) / 1024.0;
 }
 
-// User plus system time of the process, in milliseconds.
+// Time on the CPU of the process's threads, in milliseconds: the
+// scheduler's nanoseconds, since the clock ticks of /proc/PID/stat (10 ms)
+// are coarser than an idle minute's whole cost.
 double cpuMilliseconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::string value;
-  long ticks = 0;
-  for (int index = 3; fields >> value && index <= 15; ++index) {
-    if (index == 14 || index == 15) ticks += std::stol(value);
+  std::uint64_t nanoseconds = 0;
+  const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
+  std::error_code error;
+  for (const auto& task : fs::directory_iterator(tasks, error)) {
+    std::ifstream in(task.path() / "schedstat");
+    std::uint64_t onCpu = 0;
+    if (in >> onCpu) nanoseconds += onCpu;
   }
-  return static_cast<double>(ticks) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+  return static_cast<double>(nanoseconds) / 1e6;
 }
 
 void togglePopover() {
@@ -159,8 +162,9 @@ BENCHMARK(BM_StartToRegistration)
     ->Repetitions(7)
     ->ReportAggregatesOnly();
 
-// One run of about two minutes: resident memory after a minute, the CPU of
-// the next idle minute, then memory after the popover opened and closed.
+// One run of about two and a half minutes: resident memory after a minute,
+// the CPU of the next idle minute, then memory after the popover opened and
+// closed once, and ten times.
 void BM_IdleFootprint(benchmark::State& state) {
   for (auto _ : state) {
     const ProgramHome home;
@@ -175,6 +179,14 @@ void BM_IdleFootprint(benchmark::State& state) {
     togglePopover();
     std::this_thread::sleep_for(3s);
     state.counters["rss_after_popover_MB"] = residentMegabytes(pid);
+    // Each opening makes the view again: nine more must not pile up.
+    for (int opening = 0; opening < 9; ++opening) {
+      togglePopover();
+      std::this_thread::sleep_for(1500ms);
+      togglePopover();
+      std::this_thread::sleep_for(1500ms);
+    }
+    state.counters["rss_after_10_popovers_MB"] = residentMegabytes(pid);
     stopProgram(pid);
   }
 }
