@@ -25,6 +25,9 @@ packages=(
   xclip
   # the status item: a real StatusNotifierWatcher, and the font its brain icon is drawn from
   haskell-status-notifier-item-utils fonts-material-design-icons-iconfont
+  # the program's panel item read as a host reads it (gdbus), and a small XEmbed
+  # system tray for the fallback without a watcher (wmdocker needs only Xlib and GLib)
+  libglib2.0-bin wmdocker
 )
 
 missing=()
