@@ -516,8 +516,10 @@ TEST_F(NoedaStatusItemTest, WithoutAWatcherItsIconDocksInTheSystemTrayAndAClickO
       },
       30s))
       << program.output();
-  EXPECT_TRUE(contains(program.output(), "shell: status item on the system tray"))
-      << program.output();
+  // The line comes just after the icon is shown, and may reach us after it.
+  EXPECT_TRUE(waitUntil([&] {
+    return contains(program.output(), "shell: status item on the system tray");
+  })) << program.output();
 
   // A click on the icon opens the popover under the pointer.
   ASSERT_TRUE(display_->run({"mousemove", std::to_string(icon->x + icon->width / 2),
