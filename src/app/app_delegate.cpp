@@ -87,6 +87,7 @@ AppDelegate::~AppDelegate() {
   firstLaunchPopover_.cancel();
   wakeWatch_.reset();
   clockWatch_.reset();
+  statusHostWatch_.reset();
   statusBindings_.clear();
   settingsObserver_.reset();
   // The shell shows the services, so it goes first. Then whatever holds
@@ -125,6 +126,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   // Without any panel item nothing would show that Noeda runs.
   if (makeShell_ && !shell_.statusItem) notificationCenter_->add(hiddenItemNotice());
   bindStatusItem();
+  observeStatusItemHost();
   startTrackers();
   observeWake();
   registerLoginItem();
@@ -194,6 +196,17 @@ void AppDelegate::bindStatusItem() {
   statusBindings_.push_back(updates_->updateAvailable.subscribe(menu));
   statusBindings_.push_back(updates_->latestVersion.subscribe(menu));
   refreshStatusItem();
+}
+
+void AppDelegate::observeStatusItemHost() {
+  if (!shell_.observeStatusItemHost) return;
+  statusHostWatch_ = shell_.observeStatusItemHost(
+      [this](std::unique_ptr<StatusItem> item, std::function<bool()> showsLabel) {
+        statusBindings_.clear();
+        shell_.statusItem = std::move(item);
+        shell_.statusItemShowsLabel = std::move(showsLabel);
+        bindStatusItem();
+      });
 }
 
 void AppDelegate::refreshStatusItem() {

@@ -86,6 +86,7 @@ class AppDelegate final : public QObject {
  private:
   void createTrackers();
   void bindStatusItem();
+  void observeStatusItemHost();
   void renderTitleAndIcon();
   void renderMenu();
   void startTrackers();
@@ -125,6 +126,7 @@ class AppDelegate final : public QObject {
 
   Subscription settingsObserver_;
   std::vector<Subscription> statusBindings_;
+  Subscription statusHostWatch_;
   Subscription wakeWatch_;
   Subscription clockWatch_;
   TaskHandle firstLaunchPopover_;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusServiceWatcher>
 #include <QSocketNotifier>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "app/views_loader.h"
 #include "platform/dbus/logind_sleep_watcher.h"
 #include "platform/dbus/status_notifier_item.h"
+#include "platform/dbus/status_notifier_item_registration.h"
 #include "platform/desktop/autostart_login_item.h"
 #include "platform/posix/clock_change_watcher.h"
 #include "platform/qt/status_icon_theme.h"
@@ -38,13 +40,33 @@ bool desktopShowsItemLabels() {
   return desktop.find("KDE") == std::string::npos && desktop.find("XFCE") == std::string::npos;
 }
 
+std::unique_ptr<StatusItem> makeStatusNotifierItem(const QDBusConnection& bus) {
+  return std::make_unique<StatusNotifierItem>(bus, panelColors(), statusIconThemeFolder());
+}
+
+// At login the program may start before the panel: the first watcher to
+// appear gets the item, in place of the tray icon or nothing.
+Subscription watchForStatusNotifierWatcher(ShellParts::StatusItemArrival arrived) {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  auto watcher = std::make_shared<QDBusServiceWatcher>(
+      QString::fromLatin1(StatusNotifierItemRegistration::watcherService), bus,
+      QDBusServiceWatcher::WatchForRegistration);
+  QObject::connect(watcher.get(), &QDBusServiceWatcher::serviceRegistered, watcher.get(),
+                   [watcher = watcher.get(), bus, arrived = std::move(arrived)] {
+                     debugLog("shell: a StatusNotifierWatcher appeared: the item moves to it");
+                     // Once is enough: from now on the item follows the watcher itself.
+                     watcher->disconnect();
+                     arrived(makeStatusNotifierItem(bus), desktopShowsItemLabels);
+                   });
+  return Subscription([watcher]() mutable { watcher.reset(); });
+}
+
 // Ours on StatusNotifierItem where a watcher runs, the tray icon where there
 // is only a tray, nothing where there is neither.
 void addStatusItem(ShellParts& parts) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (bus.isConnected() && StatusNotifierItem::watcherExists(bus)) {
-    parts.statusItem =
-        std::make_unique<StatusNotifierItem>(bus, panelColors(), statusIconThemeFolder());
+    parts.statusItem = makeStatusNotifierItem(bus);
     parts.statusItemShowsLabel = desktopShowsItemLabels;
     debugLog("shell: status item on StatusNotifierItem");
     return;
@@ -53,9 +75,10 @@ void addStatusItem(ShellParts& parts) {
     parts.statusItem = std::make_unique<TrayIconStatusItem>(panelColors());
     parts.statusItemShowsLabel = [] { return false; };
     debugLog("shell: status item on the system tray");
-    return;
+  } else {
+    debugLog("shell: no StatusNotifierWatcher and no system tray: no status item");
   }
-  debugLog("shell: no StatusNotifierWatcher and no system tray: no status item");
+  if (bus.isConnected()) parts.observeStatusItemHost = watchForStatusNotifierWatcher;
 }
 
 // The windows come from the views' module, loaded on their first use.

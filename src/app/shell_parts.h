@@ -28,6 +28,14 @@ struct ShellParts {
   std::function<void(std::optional<ScreenPoint>)> togglePopover;
   std::function<void()> showPreferences;
 
+  // Started without a StatusNotifierWatcher (a login where the panel comes
+  // up after the program), the shell watches for one and hands over the
+  // item made on it, with its label rule, to replace the tray icon or
+  // nothing. None: the item stays what it is.
+  using StatusItemArrival =
+      std::function<void(std::unique_ptr<StatusItem> item, std::function<bool()> showsLabel)>;
+  std::function<Subscription(StatusItemArrival)> observeStatusItemHost;
+
   std::unique_ptr<LoginItem> loginItem;
 
   // Each starts watching and calls the handler on the main thread for every

@@ -497,7 +497,9 @@ TEST_F(NoedaStatusItemTest, ActivateTogglesThePopoverAndANewWatcherGetsTheItemAg
   EXPECT_EQ(itemProperty("Title"), "'Noeda Tracker'");
 }
 
-TEST_F(NoedaStatusItemTest, WithoutAWatcherItsIconDocksInTheSystemTrayAndAClickOpensThePopover) {
+// At login the panel may come up after the program: the tray stands in
+// until a watcher appears, which then gets the item.
+TEST_F(NoedaStatusItemTest, WithoutAWatcherItsIconDocksInTheTrayUntilAWatcherAppears) {
   if (!test::onPath("wmdocker")) GTEST_SKIP() << "wmdocker is not installed";
   ChildProcess tray({"wmdocker"}, display_->environment());
   ASSERT_TRUE(tray.started());
@@ -530,6 +532,12 @@ TEST_F(NoedaStatusItemTest, WithoutAWatcherItsIconDocksInTheSystemTrayAndAClickO
       return window.width == 380 && window.height == 460;
     });
   })) << program.output();
+
+  ASSERT_TRUE(watcher_->start());
+  ASSERT_TRUE(waitForRegisteredItem(program.pid())) << program.output();
+  EXPECT_EQ(itemProperty("XAyatanaLabel"), "' 0 '");
+  EXPECT_TRUE(waitUntil([&] { return !windows.dockedIcon(program.pid()).has_value(); }))
+      << "the tray icon stayed beside the item";
 }
 
 }  // namespace
