@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/app_delegate.h"
+#include "app/program_files.h"
 #include "app/views_loader.h"
 #include "platform/dbus/logind_sleep_watcher.h"
 #include "platform/dbus/status_notifier_item.h"
@@ -83,8 +84,8 @@ void addStatusItem(ShellParts& parts) {
 
 // The windows come from the views' module, loaded on their first use.
 void addWindows(ShellParts& parts, AppDelegate& delegate) {
-  auto loader =
-      std::make_unique<ViewsLoader>(delegate, *parts.loginItem, ViewsLoader::installedCandidates());
+  auto loader = std::make_unique<ViewsLoader>(delegate, *parts.loginItem,
+                                              programFileCandidates(ViewsLoader::moduleFile));
   ViewsLoader* views = loader.get();
   parts.togglePopover = [views](std::optional<ScreenPoint> at) {
     if (ShellViews* shown = views->views()) shown->togglePopover(at);

@@ -1,6 +1,5 @@
 #include "app/views_loader.h"
 
-#include <QCoreApplication>
 #include <QLibrary>
 #include <cstdio>
 #include <filesystem>
@@ -11,8 +10,6 @@
 namespace noeda {
 
 namespace {
-
-constexpr const char* kModuleFile = "noeda-views.so";
 
 void sayOnce(const std::string& line) {
   std::fputs(("noeda: " + line + "\n").c_str(), stderr);
@@ -28,12 +25,6 @@ ViewsLoader::ViewsLoader(AppDelegate& delegate, LoginItem& loginItem,
 // The module stays mapped: Qt keeps it loaded, and its types stay
 // registered with Qt until the process ends.
 ViewsLoader::~ViewsLoader() = default;
-
-std::vector<std::string> ViewsLoader::installedCandidates() {
-  const std::filesystem::path folder = QCoreApplication::applicationDirPath().toStdString();
-  return {(folder / kModuleFile).string(),
-          (folder.parent_path() / "lib" / "noeda" / kModuleFile).string()};
-}
 
 ShellViews* ViewsLoader::views() {
   if (tried_) return views_.get();
@@ -55,7 +46,7 @@ ShellViews* ViewsLoader::views() {
     return views_.get();
   }
   sayOnce("cannot show the dashboard or the preferences: " +
-          (errors.empty() ? std::string(kModuleFile) + " is not installed" : errors.substr(2)));
+          (errors.empty() ? std::string(moduleFile) + " is not installed" : errors.substr(2)));
   return nullptr;
 }
 

@@ -17,14 +17,13 @@ class ViewsLoader final : public QObject {
  public:
   // The places to look, in order.
   ViewsLoader(AppDelegate& delegate, LoginItem& loginItem, std::vector<std::string> candidates);
+
+  // The module's file name, for programFileCandidates.
+  static constexpr const char* moduleFile = "noeda-views.so";
   ~ViewsLoader() override;
 
   // None when the module is missing or broken.
   ShellViews* views();
-
-  // Beside the program in a build tree, in lib/noeda below its prefix once
-  // installed.
-  static std::vector<std::string> installedCandidates();
 
  private:
   AppDelegate& delegate_;
