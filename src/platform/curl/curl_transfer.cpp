@@ -129,6 +129,15 @@ long lowSpeedBytesPerSecond(std::uint64_t bytesPerSecond) {
       std::clamp<std::uint64_t>(bytesPerSecond, floor, static_cast<std::uint64_t>(LONG_MAX)));
 }
 
+// A header curl would send as given: a line break in it would end the
+// line and start a header (or a request) of the text's own making.
+bool isSafeHeader(const std::string& name, const std::string& value) {
+  auto breaksTheLine = [](char c) { return c == '\r' || c == '\n' || c == '\0'; };
+  return !name.empty() && name.find(':') == std::string::npos &&
+         std::none_of(name.begin(), name.end(), breaksTheLine) &&
+         std::none_of(value.begin(), value.end(), breaksTheLine);
+}
+
 HeaderList requestHeaders(const HttpRequest& request) {
   curl_slist* list = nullptr;
   auto append = [&](const std::string& line) {
@@ -221,6 +230,17 @@ std::optional<long> performTransfer(const HttpRequest& request,
   if (!isHttpsUrl(request.url)) {
     debugLog("https: refused a request whose URL is not https");
     return std::nullopt;
+  }
+  // curl reads the URL up to its first NUL: the rest would go unseen.
+  if (request.url.find('\0') != std::string::npos) {
+    debugLog("https: refused a URL with a NUL in it");
+    return std::nullopt;
+  }
+  for (const auto& [name, value] : request.headers) {
+    if (!isSafeHeader(name, value)) {
+      debugLog("https: refused a request header with a line break, a NUL or no name");
+      return std::nullopt;
+    }
   }
   EasyHandle handle(curl_easy_init());
   if (!handle) {

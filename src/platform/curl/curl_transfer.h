@@ -29,7 +29,8 @@ bool isHttpsUrl(std::string_view url);
 // One HTTPS exchange on the calling thread, blocking until it ends. The
 // HTTP status of the final answer (after redirects) once the whole body went
 // to `sink`; none, with a debug log line, on any failure: a URL that is not
-// https, an unverifiable certificate, a body cut short, a bound of the
+// https, a URL with a NUL or a header that could break its line, an
+// unverifiable certificate, a body cut short, a bound of the
 // request broken (its deadline, its lowest speed, its largest body, whether
 // announced or not), or a sink that said stop.
 std::optional<long> performTransfer(const HttpRequest& request,
