@@ -4,6 +4,7 @@
 #include <string>
 
 #include "alerts/http_client.h"
+#include "platform/curl/curl_exchange.h"
 #include "runtime/scheduler.h"
 
 namespace noeda {
@@ -15,7 +16,7 @@ class CurlHttpClient final : public HttpClient {
  public:
   // The most an answer held in memory may be, whatever the request allows;
   // a longer one counts as no answer.
-  static constexpr std::size_t bodyLimit = 16 * 1024 * 1024;
+  static constexpr std::size_t bodyLimit = inMemoryBodyLimit;
 
   // `caBundle`: a PEM file of the certificates to trust instead of the
   // system's, for tests against a local server.

@@ -86,4 +86,9 @@ bool TemporaryDownloadFile::finish() {
   return true;
 }
 
+void TemporaryDownloadFile::release() {
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  path_.clear();
+}
+
 }  // namespace noeda

@@ -31,6 +31,9 @@ class TemporaryDownloadFile {
   bool write(std::string_view bytes);
   // Closes the file; false when the last writes did not reach it.
   bool finish();
+  // Keeps the file when this object goes, for whoever its path was given
+  // to; closes it if still open.
+  void release();
 
  private:
   TemporaryDownloadFile(std::string path, int fd, std::uint64_t keepFreeBytes)
