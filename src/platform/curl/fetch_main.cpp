@@ -18,12 +18,17 @@
 #include <thread>
 
 #include "platform/curl/curl_exchange.h"
+#include "platform/curl/curl_http_client.h"
 #include "platform/curl/curl_transfer.h"
 #include "platform/fetch/fetch_wire.h"
+#include "platform/fetch/process_http_client.h"
 #include "runtime/log.h"
 
 namespace noeda {
 namespace {
+
+static_assert(ProcessHttpClient::bodyLimit == CurlHttpClient::bodyLimit,
+              "both clients hold the same answers in memory");
 
 constexpr int exitMalformed = 2;
 constexpr int exitFailed = 1;

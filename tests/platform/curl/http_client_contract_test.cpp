@@ -1,5 +1,3 @@
-#include "platform/curl/curl_http_client.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,50 +8,31 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "model/app_version.h"
+#include "platform/curl/curl_http_client.h"
+#include "platform/curl/https_fixture.h"
 #include "platform/curl/small_file_system.h"
-#include "platform/curl/thread_per_task_scheduler.h"
-#include "platform/curl/tls_test_server.h"
-#include "support/temporary_folder.h"
+#include "platform/fetch/process_http_client.h"
 
 namespace noeda {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using test::namesIn;
+using test::packageBytes;
 using test::readFile;
 using test::SmallFileSystem;
-using test::ThreadPerTaskScheduler;
 using test::TlsTestServer;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Optional;
 using ::testing::StartsWith;
 using Route = TlsTestServer::Route;
-
-std::vector<std::string> namesIn(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  return names;
-}
-
-// Bytes of every value, so a text-mode or truncating write would show.
-std::string packageBytes(std::size_t size) {
-  std::mt19937 generator(7);
-  std::string bytes(size, '\0');
-  for (std::size_t i = 0; i + 4 <= size; i += 4) {
-    const std::uint32_t word = generator();
-    std::memcpy(&bytes[i], &word, 4);
-  }
-  return bytes;
-}
 
 // The least free space seen on a file system while `work` runs, sampled
 // every 200 µs, so a dip shorter than that can go unseen.
@@ -74,60 +53,42 @@ std::uint64_t lowestFreeSpaceDuring(const SmallFileSystem& fileSystem,
   return std::min<std::uint64_t>(lowest, fileSystem.freeBytes());
 }
 
-class CurlHttpClientTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string whyNot;
-    server = TlsTestServer::start(&whyNot);
-    ASSERT_TRUE(server) << whyNot;
-    client.emplace(scheduler, server->caBundlePath());
-  }
-
-  void TearDown() override {
-    scheduler.joinWorkers();
-    if (server) server->stop();
-  }
-
-  HttpRequest requestFor(const std::string& path) const {
-    HttpRequest request;
-    request.url = server->url(path);
-    request.timeout = Seconds(20);  // a hang fails the test instead of stalling it
-    return request;
-  }
-
-  // Waits for the exchange to finish; fails the test when no handler ran.
-  std::optional<HttpResponse> get(HttpRequest request, CurlHttpClient& via) {
-    std::optional<std::optional<HttpResponse>> delivered;
-    via.get(std::move(request),
-            [&](std::optional<HttpResponse> response) { delivered = std::move(response); });
-    scheduler.joinWorkers();
-    EXPECT_TRUE(delivered.has_value()) << "the handler never ran";
-    return delivered.value_or(std::nullopt);
-  }
-  std::optional<HttpResponse> get(HttpRequest request) { return get(std::move(request), *client); }
-
-  // `whileHeld` runs inside the handler, while the file is the handler's.
-  std::optional<std::string> download(
-      HttpRequest request, const fs::path& into,
-      const std::function<void(const std::string&)>& whileHeld = {}) {
-    std::optional<std::optional<std::string>> delivered;
-    client->download(std::move(request), into.string(), [&](std::optional<std::string> file) {
-      if (file && whileHeld) whileHeld(*file);
-      delivered = std::move(file);
-    });
-    scheduler.joinWorkers();  // the adapter tidies up after the handler returns
-    EXPECT_TRUE(delivered.has_value()) << "the handler never ran";
-    return delivered.value_or(std::nullopt);
-  }
-
-  ThreadPerTaskScheduler scheduler;
-  std::unique_ptr<TlsTestServer> server;
-  std::optional<CurlHttpClient> client;
-  const test::TemporaryFolder downloads;
-  const fs::path folder = downloads.path();
+// Both clients, the in-process one and the one through the helper process,
+// must keep the HttpClient contract alike.
+struct ClientFactory {
+  const char* name;
+  std::size_t bodyLimit;
+  std::function<std::unique_ptr<HttpClient>(Scheduler&, std::optional<std::string>)> make;
 };
 
-TEST_F(CurlHttpClientTest, GetAnswersWithStatusAndBodyAndSendsTheRequestHeaders) {
+std::ostream& operator<<(std::ostream& out, const ClientFactory& factory) {
+  return out << factory.name;
+}
+
+const ClientFactory clientFactories[] = {
+    {"Curl", CurlHttpClient::bodyLimit,
+     [](Scheduler& scheduler, std::optional<std::string> caBundle) -> std::unique_ptr<HttpClient> {
+       return std::make_unique<CurlHttpClient>(scheduler, std::move(caBundle));
+     }},
+    {"Process", ProcessHttpClient::bodyLimit,
+     [](Scheduler& scheduler, std::optional<std::string> caBundle) -> std::unique_ptr<HttpClient> {
+       return std::make_unique<ProcessHttpClient>(scheduler, NOEDA_FETCH_HELPER,
+                                                  std::move(caBundle));
+     }},
+};
+
+class HttpClientContractTest : public test::HttpsFixture,
+                               public ::testing::WithParamInterface<ClientFactory> {
+ protected:
+  std::unique_ptr<HttpClient> makeClient(std::optional<std::string> caBundle) override {
+    return GetParam().make(scheduler, std::move(caBundle));
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Clients, HttpClientContractTest, ::testing::ValuesIn(clientFactories),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(HttpClientContractTest, GetAnswersWithStatusAndBodyAndSendsTheRequestHeaders) {
   server->setRoute("/feed.json", Route{.status = 200, .body = R"({"version":"1.5.0"})"});
   HttpRequest request = requestFor("/feed.json?channel=stable");
   request.headers = {{"Accept", "application/json"}};
@@ -149,7 +110,7 @@ TEST_F(CurlHttpClientTest, GetAnswersWithStatusAndBodyAndSendsTheRequestHeaders)
               Optional("Noeda/" + std::string(AppVersion::number)));
 }
 
-TEST_F(CurlHttpClientTest, CachesAreNotBypassedUnlessAsked) {
+TEST_P(HttpClientContractTest, CachesAreNotBypassedUnlessAsked) {
   server->setRoute("/feed.json", Route{.body = "{}"});
   ASSERT_TRUE(get(requestFor("/feed.json")));
   const auto requests = server->requests();
@@ -158,7 +119,25 @@ TEST_F(CurlHttpClientTest, CachesAreNotBypassedUnlessAsked) {
   EXPECT_EQ(requests[0].header("Pragma"), std::nullopt);
 }
 
-TEST_F(CurlHttpClientTest, HttpErrorStatusesAreAnswers) {
+TEST_P(HttpClientContractTest, AHeaderThatWouldBreakItsLineIsRefusedBeforeAnyConnection) {
+  server->setRoute("/feed.json", Route{.body = "{}"});
+  const std::pair<std::string, std::string> cases[] = {
+      {"Accept", "application/json\r\nX-Forged: yes"},
+      {"Accept", "application/json\nX-Forged: yes"},
+      {"X-Forged: yes\r\nAccept", "application/json"},
+      {"Accept", std::string("application/json\0X-Forged: yes", 30)},
+      {"", "no name"},
+  };
+  for (const auto& header : cases) {
+    SCOPED_TRACE(header.first + ": " + header.second);
+    HttpRequest request = requestFor("/feed.json");
+    request.headers = {header};
+    EXPECT_EQ(get(request), std::nullopt);
+  }
+  EXPECT_EQ(server->acceptedConnections(), 0u);
+}
+
+TEST_P(HttpClientContractTest, HttpErrorStatusesAreAnswers) {
   server->setRoute("/gone", Route{.status = 404, .body = "not here"});
   server->setRoute("/broken", Route{.status = 500, .body = "oops"});
   const struct {
@@ -175,7 +154,7 @@ TEST_F(CurlHttpClientTest, HttpErrorStatusesAreAnswers) {
   }
 }
 
-TEST_F(CurlHttpClientTest, FollowsRedirectsBetweenHttpsUrls) {
+TEST_P(HttpClientContractTest, FollowsRedirectsBetweenHttpsUrls) {
   server->setRoute("/old", Route{.status = 302, .headers = {{"Location", server->url("/new")}}});
   server->setRoute("/new", Route{.body = "moved here"});
 
@@ -189,8 +168,8 @@ TEST_F(CurlHttpClientTest, FollowsRedirectsBetweenHttpsUrls) {
   EXPECT_THAT(targets, ElementsAre("/old", "/new"));
 }
 
-TEST_F(CurlHttpClientTest, FailedExchangesGetNoAnswer) {
-  const std::size_t limit = CurlHttpClient::bodyLimit;
+TEST_P(HttpClientContractTest, FailedExchangesGetNoAnswer) {
+  const std::size_t limit = GetParam().bodyLimit;
   const struct {
     std::string name;
     Route route;
@@ -217,7 +196,7 @@ TEST_F(CurlHttpClientTest, FailedExchangesGetNoAnswer) {
   }
 }
 
-TEST_F(CurlHttpClientTest, DoesNotFollowARedirectToPlainHttp) {
+TEST_P(HttpClientContractTest, DoesNotFollowARedirectToPlainHttp) {
   // Back to this same port: a client that followed would show as a second
   // connection, even though the plain request could not succeed here.
   const std::string plainHttp = "http://127.0.0.1:" + std::to_string(server->port()) + "/new";
@@ -227,7 +206,7 @@ TEST_F(CurlHttpClientTest, DoesNotFollowARedirectToPlainHttp) {
   EXPECT_EQ(server->acceptedConnections(), 1u);
 }
 
-TEST_F(CurlHttpClientTest, RefusesACertificateItWasNotToldToTrust) {
+TEST_P(HttpClientContractTest, RefusesACertificateItWasNotToldToTrust) {
   server->setRoute("/feed.json", Route{.body = "{}"});
   std::string whyNot;
   const auto otherServer = TlsTestServer::start(&whyNot);
@@ -239,13 +218,13 @@ TEST_F(CurlHttpClientTest, RefusesACertificateItWasNotToldToTrust) {
                {"another server's certificate", otherServer->caBundlePath()}};
   for (const auto& trust : cases) {
     SCOPED_TRACE(trust.name);
-    CurlHttpClient distrusting(scheduler, trust.caBundle);
-    EXPECT_EQ(get(requestFor("/feed.json"), distrusting), std::nullopt);
+    const auto distrusting = makeClient(trust.caBundle);
+    EXPECT_EQ(get(requestFor("/feed.json"), *distrusting), std::nullopt);
   }
   EXPECT_THAT(server->requests(), IsEmpty());
 }
 
-TEST_F(CurlHttpClientTest, UrlsThatAreNotHttpsGetNoAnswerAndNoConnection) {
+TEST_P(HttpClientContractTest, UrlsThatAreNotHttpsGetNoAnswerAndNoConnection) {
   const std::string hostAndPort = "127.0.0.1:" + std::to_string(server->port());
   for (const std::string& url :
        {"http://" + hostAndPort + "/feed.json", "ftp://" + hostAndPort + "/feed.json",
@@ -260,7 +239,7 @@ TEST_F(CurlHttpClientTest, UrlsThatAreNotHttpsGetNoAnswerAndNoConnection) {
   EXPECT_THAT(namesIn(folder), IsEmpty());
 }
 
-TEST_F(CurlHttpClientTest, DownloadHandsOverTheExactBytesAndRemovesWhatIsNotMoved) {
+TEST_P(HttpClientContractTest, DownloadHandsOverTheExactBytesAndRemovesWhatIsNotMoved) {
   const std::string package = packageBytes(3 * 1024 * 1024);
   server->setRoute("/noeda.deb", Route{.body = package});
 
@@ -287,14 +266,14 @@ TEST_F(CurlHttpClientTest, DownloadHandsOverTheExactBytesAndRemovesWhatIsNotMove
   }
 }
 
-TEST_F(CurlHttpClientTest, TruncatedDownloadGivesNoFileAndLeavesNoneBehind) {
+TEST_P(HttpClientContractTest, TruncatedDownloadGivesNoFileAndLeavesNoneBehind) {
   server->setRoute("/noeda.deb",
                    Route{.body = packageBytes(3 * 1024 * 1024), .cutAfter = 1024 * 1024});
   EXPECT_EQ(download(requestFor("/noeda.deb"), folder), std::nullopt);
   EXPECT_THAT(namesIn(folder), IsEmpty());
 }
 
-TEST_F(CurlHttpClientTest, ADownloadUpToItsLargestSizeArrivesWhetherOrNotItsLengthIsKnown) {
+TEST_P(HttpClientContractTest, ADownloadUpToItsLargestSizeArrivesWhetherOrNotItsLengthIsKnown) {
   const std::string package = packageBytes(1024 * 1024);
   for (const bool announced : {true, false}) {
     SCOPED_TRACE(announced ? "length announced" : "no length");
@@ -310,7 +289,7 @@ TEST_F(CurlHttpClientTest, ADownloadUpToItsLargestSizeArrivesWhetherOrNotItsLeng
   }
 }
 
-TEST_F(CurlHttpClientTest, ADownloadPastItsBoundsGivesNoFileAndLeavesNoneBehind) {
+TEST_P(HttpClientContractTest, ADownloadPastItsBoundsGivesNoFileAndLeavesNoneBehind) {
   const std::string piece = packageBytes(64 * 1024);
   const std::size_t endless = 64 * 1024 * 1024;  // far past every bound below
   const struct {
@@ -345,7 +324,7 @@ TEST_F(CurlHttpClientTest, ADownloadPastItsBoundsGivesNoFileAndLeavesNoneBehind)
   }
 }
 
-TEST_F(CurlHttpClientTest, ADownloadNeverTakesTheReserveOfItsFileSystem) {
+TEST_P(HttpClientContractTest, ADownloadNeverTakesTheReserveOfItsFileSystem) {
   constexpr std::uint64_t MiB = 1024 * 1024;
   std::string whyNot;
   const auto fileSystem = SmallFileSystem::mount(8 * MiB, &whyNot);
@@ -383,7 +362,7 @@ TEST_F(CurlHttpClientTest, ADownloadNeverTakesTheReserveOfItsFileSystem) {
   }
 }
 
-TEST_F(CurlHttpClientTest, DownloadIntoAMissingFolderGivesNoFile) {
+TEST_P(HttpClientContractTest, DownloadIntoAMissingFolderGivesNoFile) {
   server->setRoute("/noeda.deb", Route{.body = "package"});
   EXPECT_EQ(download(requestFor("/noeda.deb"), folder / "missing"), std::nullopt);
   EXPECT_FALSE(fs::exists(folder / "missing"));
