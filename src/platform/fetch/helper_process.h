@@ -14,7 +14,10 @@ namespace noeda {
 // other descriptor of this process. The input is written while the output is
 // read, so neither side can block the other, and the child is always reaped.
 // A child still running past `deadline`, or writing more than `outputLimit`,
-// gets SIGTERM and, after a short grace, SIGKILL.
+// gets SIGTERM and, after a short grace, SIGKILL. The noeda-fetch helper
+// asks for SIGTERM when the thread that started it ends
+// (PR_SET_PDEATHSIG); this call returns only once it is reaped, so that never
+// comes early.
 struct HelperRun {
   bool launched = false;
   // What it wrote, up to the limit.
