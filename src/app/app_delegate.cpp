@@ -8,13 +8,14 @@
 #include "alerts/update_checker.h"
 #include "alerts/update_site.h"
 #include "app/hidden_item_notice.h"
+#include "app/program_files.h"
 #include "app/status_appearance.h"
 #include "app/status_menu.h"
 #include "app/storage_notice.h"
 #include "model/app_preferences.h"
-#include "platform/curl/curl_http_client.h"
 #include "platform/dbus/freedesktop_notification_center.h"
 #include "platform/desktop/application_identities.h"
+#include "platform/fetch/process_http_client.h"
 #include "platform/inotify/inotify_change_journal.h"
 #include "platform/posix/downloads_folder.h"
 #include "platform/posix/find_executable.h"
@@ -59,7 +60,9 @@ AppDelegate::AppDelegate(ShellFactory makeShell) : makeShell_(std::move(makeShel
       std::make_unique<FreedesktopNotificationCenter>(*scheduler_, *calendar_, *defaults_);
   notifications_ = std::make_unique<NotificationManager>(*notificationCenter_, *defaults_,
                                                          *scheduler_, *calendar_);
-  http_ = std::make_unique<CurlHttpClient>(*scheduler_);
+  // HTTPS runs in a helper started for each exchange: libcurl and its TLS
+  // stack would hold megabytes all day for a check made once a day.
+  http_ = std::make_unique<ProcessHttpClient>(*scheduler_, programFile("noeda-fetch"));
   opener_ = std::make_unique<XdgOpener>(*scheduler_, *processes_,
                                         findExecutable("/usr/bin/xdg-open", "xdg-open"));
   store_ = std::make_unique<DayStore>(*scheduler_, *defaults_, *calendar_, *notifications_);

@@ -15,13 +15,13 @@ namespace noeda {
 class ActivityMonitor;
 class ApplicationIdentities;
 class Calendar;
-class CurlHttpClient;
 class DayStore;
 class ExportManager;
 class FreedesktopNotificationCenter;
 class InotifyChangeJournal;
 class NotificationManager;
 class PosixProcessRunner;
+class ProcessHttpClient;
 class QtPasteboard;
 class QtSaveDialog;
 class QtScheduler;
@@ -103,7 +103,7 @@ class AppDelegate final : public QObject {
   std::unique_ptr<QtScheduler> scheduler_;
   std::unique_ptr<FreedesktopNotificationCenter> notificationCenter_;
   std::unique_ptr<NotificationManager> notifications_;
-  std::unique_ptr<CurlHttpClient> http_;
+  std::unique_ptr<ProcessHttpClient> http_;
   std::unique_ptr<XdgOpener> opener_;
   std::unique_ptr<DayStore> store_;
   std::unique_ptr<ApplicationIdentities> identities_;
