@@ -15,6 +15,7 @@
 #include "platform/sqlite/sqlite_defaults_store.h"
 #include "store/day_store.h"
 #include "ui/appearance.h"
+#include "ui/dashboard.h"
 #include "ui/login_item_presenter.h"
 #include "ui/popover_window.h"
 #include "ui/preferences_presenter.h"
@@ -26,6 +27,16 @@ Q_IMPORT_QML_PLUGIN(NoedaPlugin)
 namespace noeda {
 namespace {
 
+// The cards' presenters on the program's services, which exist once the
+// program has started: the views come after it.
+std::unique_ptr<ui::Dashboard> makeDashboard(AppDelegate& delegate) {
+  if (!delegate.activityMonitor()) return nullptr;
+  return std::make_unique<ui::Dashboard>(ui::DashboardSources{
+      delegate.store(), *delegate.activityMonitor(), *delegate.contextEngine(),
+      *delegate.repositoryMonitor(), delegate.updateChecker(), delegate.exportManager(),
+      delegate.defaults(), delegate.scheduler(), delegate.calendar()});
+}
+
 // The presenters and the windows that show them. Members go in reverse
 // order: the windows before what they show. Each window and its QML engine
 // are made on its first use.
@@ -34,7 +45,7 @@ class Windows final : public ShellViews {
   Windows(AppDelegate& delegate, LoginItem& loginItem)
       : preferences_(delegate.defaults(), delegate.scheduler()),
         login_(loginItem),
-        popover_(preferences_),
+        popover_(preferences_, [&delegate] { return makeDashboard(delegate); }),
         preferencesWindow_(preferences_, login_) {
     wire(delegate);
   }

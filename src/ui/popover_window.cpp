@@ -12,9 +12,11 @@
 #include <QUrl>
 #include <QVariantMap>
 #include <algorithm>
+#include <utility>
 
 #include "platform/x11/x11_popover_hints.h"
 #include "runtime/log.h"
+#include "ui/dashboard.h"
 #include "ui/preferences_presenter.h"
 #include "ui/ui_fonts.h"
 
@@ -48,8 +50,9 @@ QRect availableAreaAt(QPoint point) {
 
 }  // namespace
 
-PopoverWindow::PopoverWindow(PreferencesPresenter& preferences, QObject* parent)
-    : QObject(parent), preferences_(preferences) {}
+PopoverWindow::PopoverWindow(PreferencesPresenter& preferences, DashboardFactory makeDashboard,
+                             QObject* parent)
+    : QObject(parent), preferences_(preferences), makeDashboard_(std::move(makeDashboard)) {}
 
 PopoverWindow::~PopoverWindow() = default;
 
@@ -87,8 +90,11 @@ void PopoverWindow::make() {
   view_->setMinimumSize(contentSize);
   view_->setMaximumSize(contentSize);
   view_->resize(contentSize);
-  view_->setInitialProperties(
-      {{QStringLiteral("preferences"), QVariant::fromValue(&preferences_)}});
+  // A child of the window: QML lets go of it before it goes.
+  Dashboard* dashboard = makeDashboard_ ? makeDashboard_().release() : nullptr;
+  if (dashboard) dashboard->setParent(view_.get());
+  view_->setInitialProperties({{QStringLiteral("preferences"), QVariant::fromValue(&preferences_)},
+                               {QStringLiteral("presenters"), QVariant::fromValue(dashboard)}});
   view_->setSource(rootView);
   if (QQuickItem* root = view_->rootObject()) {
     connect(root, SIGNAL(onboardingComplete()), this, SIGNAL(onboardingComplete()));

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QSize>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -14,6 +15,7 @@ class X11PopoverHints;
 
 namespace noeda::ui {
 
+class Dashboard;
 class PreferencesPresenter;
 
 // The popover: a frameless window of 380 x 460 holding RootPopoverView,
@@ -26,8 +28,13 @@ class PopoverWindow : public QObject {
  public:
   static constexpr QSize contentSize{380, 460};
 
-  // The presenter outlives the window.
-  explicit PopoverWindow(PreferencesPresenter& preferences, QObject* parent = nullptr);
+  // Makes the cards' presenters for one opening; they go with the window.
+  using DashboardFactory = std::function<std::unique_ptr<Dashboard>()>;
+
+  // The presenter outlives the window. Without a factory the cards show
+  // their empty states.
+  explicit PopoverWindow(PreferencesPresenter& preferences, DashboardFactory makeDashboard = {},
+                         QObject* parent = nullptr);
   ~PopoverWindow() override;
 
   // Hides the popover when it is shown; otherwise shows it under the point
@@ -54,6 +61,7 @@ class PopoverWindow : public QObject {
   void close();
 
   PreferencesPresenter& preferences_;
+  DashboardFactory makeDashboard_;
   std::unique_ptr<QQuickView> view_;
   std::unique_ptr<X11PopoverHints> x11_;
 };

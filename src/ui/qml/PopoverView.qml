@@ -8,6 +8,8 @@ Rectangle {
     id: dashboard
 
     property PreferencesPresenter preferences
+    // The cards' presenters; none: every card shows its empty state.
+    property Dashboard presenters
     readonly property bool goalEnabled: preferences ? preferences.proDailyGoalEnabled : false
     // For tests and later cards: the column that holds the cards.
     readonly property alias cards: column

@@ -8,6 +8,8 @@ Item {
     id: root
 
     property PreferencesPresenter preferences
+    // The cards' presenters; none: every card shows its empty state.
+    property Dashboard presenters
     readonly property bool hasLaunched: preferences ? preferences.hasLaunchedBefore : false
     readonly property alias onboarding: onboardingLoader
     readonly property alias dashboard: dashboardLoader
@@ -31,6 +33,7 @@ Item {
         }
         sourceComponent: PopoverView {
             preferences: root.preferences
+            presenters: root.presenters
         }
     }
     Loader {

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+
+#include <QObject>
+
+#include "ui/day_store_presenter.h"
+#include "ui/trackers_presenter.h"
+
+namespace noeda {
+class ActivityMonitor;
+class Calendar;
+class DayStore;
+class DefaultsStore;
+class ExportManager;
+class RepositoryActivityMonitor;
+class Scheduler;
+class SessionContextEngine;
+class UpdateChecker;
+}  // namespace noeda
+
+namespace noeda::ui {
+
+// What the dashboard's cards show, all of it outliving the dashboard: the
+// program's own services, or the demo's for the screenshots.
+struct DashboardSources {
+  DayStore& store;
+  ActivityMonitor& activity;
+  SessionContextEngine& context;
+  RepositoryActivityMonitor& repositories;
+  UpdateChecker& updates;
+  ExportManager& exports;
+  DefaultsStore& defaults;
+  Scheduler& scheduler;
+  const Calendar& calendar;
+};
+
+// The presenters of the dashboard's cards, made together for one showing of
+// the dashboard and dropped with it, so a closed popover follows nothing.
+// QML reads them as properties of the root view's `presenters`. Main thread.
+class Dashboard : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made by the program")
+  Q_PROPERTY(DayStorePresenter* day READ day CONSTANT)
+  Q_PROPERTY(TrackersPresenter* trackers READ trackers CONSTANT)
+
+ public:
+  explicit Dashboard(const DashboardSources& sources, QObject* parent = nullptr);
+  ~Dashboard() override;
+
+  DayStorePresenter* day() { return &day_; }
+  TrackersPresenter* trackers() { return &trackers_; }
+
+ private:
+  DayStorePresenter day_;
+  TrackersPresenter trackers_;
+};
+
+}  // namespace noeda::ui
