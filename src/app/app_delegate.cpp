@@ -30,6 +30,7 @@
 #include "runtime/calendar.h"
 #include "runtime/log.h"
 #include "store/day_store.h"
+#include "store/demo_data.h"
 #include "store/export_manager.h"
 #include "tracking/activity_monitor.h"
 #include "tracking/repository_activity_monitor.h"
@@ -65,6 +66,9 @@ AppDelegate::AppDelegate(ShellFactory makeShell) : makeShell_(std::move(makeShel
   http_ = std::make_unique<ProcessHttpClient>(*scheduler_, programFile("noeda-fetch"));
   opener_ = std::make_unique<XdgOpener>(*scheduler_, *processes_,
                                         findExecutable("/usr/bin/xdg-open", "xdg-open"));
+  // A screenshot run that died before its clean-up left the demo's days in
+  // the user's place: they go back before the store reads today.
+  restoreLeftoverDemoBackup(*defaults_, *calendar_, scheduler_->now());
   store_ = std::make_unique<DayStore>(*scheduler_, *defaults_, *calendar_, *notifications_);
   identities_ = std::make_unique<ApplicationIdentities>();
   workspace_ = std::make_unique<X11Workspace>(*scheduler_, *identities_);

@@ -11,6 +11,7 @@
 #include "app/desktop_shell.h"
 #include "app/instance_lock.h"
 #include "app/instance_service.h"
+#include "app/screenshot_run.h"
 #include "app/termination_signals.h"
 #include "runtime/environment.h"
 
@@ -23,15 +24,33 @@ void printLine(std::FILE* stream, const std::string& line) {
   std::fflush(stream);
 }
 
-int renderScreenshots(const std::string& /*folder*/) {
+// The program's normal start on the offscreen platform, so nothing shows
+// even on a desktop, drawing at two pixels per point; no panel item, no
+// popover, no launch at login.
+int renderScreenshots(int argc, char** argv, const std::string& folder) {
   // The demo data set it loads would stand in for the running copy's days.
   const InstanceLock lock = InstanceLock::acquire(InstanceLock::userFolders());
   if (lock.outcome() == InstanceLock::Outcome::heldByAnother) {
     printLine(stderr, "noeda: Noeda is running; quit it before rendering screenshots");
     return 1;
   }
-  printLine(stderr, "noeda: the screenshot renderer is not built yet");
-  return 1;
+  // Read by Qt when the application object is made.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("QT_SCALE_FACTOR", "2");
+  QApplication application(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  noeda::AppDelegate delegate;
+  const noeda::TerminationSignals terminationSignals([](int) { QCoreApplication::quit(); });
+  QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,
+                   [&delegate] { delegate.applicationWillTerminate(); });
+  noeda::ScreenshotRun run(delegate, folder);
+  run.prepare();
+  delegate.applicationDidFinishLaunching();
+  run.exportWhenReady();
+  const int status = QApplication::exec();
+  delegate.applicationWillTerminate();
+  return status;
 }
 
 // The running copy keeps its trackers; this one only asks it to show itself.
@@ -85,7 +104,7 @@ int main(int argc, char** argv) {
       std::fputs(noeda::usageText().c_str(), stdout);
       return 0;
     case noeda::CommandLine::Action::screenshot:
-      return renderScreenshots(command.screenshotFolder);
+      return renderScreenshots(argc, argv, command.screenshotFolder);
     case noeda::CommandLine::Action::runTray:
       break;
   }

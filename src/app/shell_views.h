@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QImage>
 #include <optional>
 
+#include "app/screenshot_plan.h"
 #include "model/status_item.h"
 
 namespace noeda {
@@ -27,5 +29,19 @@ class ShellViews {
 // login item outlive the views.
 using MakeShellViews = ShellViews* (*)(AppDelegate& delegate, LoginItem& loginItem);
 inline constexpr const char* makeShellViewsSymbol = "noedaMakeShellViews";
+
+// Draws the screenshots' composite views from the program's services, off
+// the screen.
+class ScreenshotRenderer {
+ public:
+  virtual ~ScreenshotRenderer() = default;
+
+  // The view laid out 380 wide at the height it needs, at least 200, once a
+  // frame of it is drawn; a null image when it cannot be drawn.
+  virtual QImage render(ScreenshotView view, bool dark) = 0;
+};
+
+using MakeScreenshotRenderer = ScreenshotRenderer* (*)(AppDelegate& delegate);
+inline constexpr const char* makeScreenshotRendererSymbol = "noedaMakeScreenshotRenderer";
 
 }  // namespace noeda

@@ -26,28 +26,38 @@ ViewsLoader::ViewsLoader(AppDelegate& delegate, LoginItem& loginItem,
 // registered with Qt until the process ends.
 ViewsLoader::~ViewsLoader() = default;
 
-ShellViews* ViewsLoader::views() {
-  if (tried_) return views_.get();
-  tried_ = true;
+void* resolveInViewsModule(const std::vector<std::string>& candidates, const char* symbol,
+                           std::string& error) {
   std::string errors;
-  for (const std::string& candidate : candidates_) {
+  for (const std::string& candidate : candidates) {
     if (!std::filesystem::exists(candidate)) continue;
     QLibrary module(QString::fromStdString(candidate));
     // Every symbol now, so a module that does not fit this program fails
     // here and not in the middle of drawing.
     module.setLoadHints(QLibrary::ResolveAllSymbolsHint);
-    const auto make = reinterpret_cast<MakeShellViews>(module.resolve(makeShellViewsSymbol));
-    if (make == nullptr) {
-      errors += "; " + module.errorString().toStdString();
-      continue;
+    if (void* found = reinterpret_cast<void*>(module.resolve(symbol))) {
+      debugLog("shell: views loaded from " + candidate);
+      return found;
     }
-    debugLog("shell: views loaded from " + candidate);
-    views_.reset(make(delegate_, loginItem_));
-    return views_.get();
+    errors += "; " + module.errorString().toStdString();
   }
-  sayOnce("cannot show the dashboard or the preferences: " +
-          (errors.empty() ? std::string(moduleFile) + " is not installed" : errors.substr(2)));
+  error = errors.empty() ? std::string(ViewsLoader::moduleFile) + " is not installed"
+                         : errors.substr(2);
   return nullptr;
+}
+
+ShellViews* ViewsLoader::views() {
+  if (tried_) return views_.get();
+  tried_ = true;
+  std::string error;
+  const auto make = reinterpret_cast<MakeShellViews>(
+      resolveInViewsModule(candidates_, makeShellViewsSymbol, error));
+  if (make == nullptr) {
+    sayOnce("cannot show the dashboard or the preferences: " + error);
+    return nullptr;
+  }
+  views_.reset(make(delegate_, loginItem_));
+  return views_.get();
 }
 
 }  // namespace noeda

@@ -33,4 +33,9 @@ class ViewsLoader final : public QObject {
   std::unique_ptr<ShellViews> views_;
 };
 
+// The symbol in the first of the candidates that loads and has it; none,
+// with the reason in `error`, when none does. The module stays loaded.
+void* resolveInViewsModule(const std::vector<std::string>& candidates, const char* symbol,
+                           std::string& error);
+
 }  // namespace noeda

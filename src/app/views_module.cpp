@@ -17,6 +17,7 @@
 #include "ui/appearance.h"
 #include "ui/dashboard.h"
 #include "ui/login_item_presenter.h"
+#include "ui/offscreen_render.h"
 #include "ui/popover_window.h"
 #include "ui/preferences_presenter.h"
 #include "ui/preferences_window.h"
@@ -84,6 +85,45 @@ class Windows final : public ShellViews {
   ui::PreferencesWindow preferencesWindow_;
 };
 
+const char* screenshotFile(ScreenshotView view) {
+  switch (view) {
+    case ScreenshotView::top:
+      return "ScreenshotTopView.qml";
+    case ScreenshotView::bottom:
+      return "ScreenshotBottomView.qml";
+    case ScreenshotView::trends:
+      return "ScreenshotTrendsView.qml";
+    case ScreenshotView::goal:
+      return "ScreenshotGoalView.qml";
+    case ScreenshotView::exports:
+      return "ScreenshotExportView.qml";
+  }
+  return "";
+}
+
+// The composite views on the program's services, each with presenters of
+// its own, in the appearance asked for.
+class Screenshots final : public ScreenshotRenderer {
+ public:
+  explicit Screenshots(AppDelegate& delegate) : delegate_(delegate) {}
+  ~Screenshots() override {
+    ui::Appearance::instance().setChoice(ui::Appearance::Choice::followDesktop);
+  }
+
+  QImage render(ScreenshotView view, bool dark) override {
+    ui::Appearance::instance().setChoice(dark ? ui::Appearance::Choice::dark
+                                              : ui::Appearance::Choice::light);
+    const std::unique_ptr<ui::Dashboard> presenters = makeDashboard(delegate_);
+    const QUrl file(QStringLiteral("qrc:/qt-project.org/imports/Noeda/") +
+                    QString::fromLatin1(screenshotFile(view)));
+    return ui::renderOffscreen(
+        file, {{QStringLiteral("presenters"), QVariant::fromValue(presenters.get())}}, 380, 200);
+  }
+
+ private:
+  AppDelegate& delegate_;
+};
+
 }  // namespace
 }  // namespace noeda
 
@@ -94,4 +134,10 @@ extern "C" __attribute__((visibility("default"))) noeda::ShellViews* noedaMakeSh
   noeda::ui::useSoftwareSceneGraph();
   noeda::ui::Appearance::instance().followDesktop();
   return new noeda::Windows(delegate, loginItem);
+}
+
+extern "C" __attribute__((visibility("default"))) noeda::ScreenshotRenderer*
+noedaMakeScreenshotRenderer(noeda::AppDelegate& delegate) {
+  noeda::ui::useSoftwareSceneGraph();
+  return new noeda::Screenshots(delegate);
 }

@@ -59,6 +59,9 @@ class DayStore {
   void loadDemoData();
   // Puts the user's stored values back. Main thread.
   void cleanupDemoData();
+  // Whether the history figures shown are those of the latest computation
+  // started (true once it has published, false while one is running).
+  bool historyIsCurrent() const { return shownHistorySequence_ + 1 == nextHistorySequence_; }
 
   double contextSaturation() const;
   double temperature() const;

@@ -47,6 +47,14 @@ bool isDemoMadeDay(std::string_view bytes) {
   return sessions && sessions->size() == 1 && sessions->front().appBundleID.starts_with("demo.");
 }
 
+bool restoreLeftoverDemoBackup(DefaultsStore& defaults, const Calendar& calendar, TimePoint now) {
+  if (!defaults.hasKey(demoBackupKey)) return false;
+  const DateFormatter dayKey = DateFormatter::dayKey(calendar);
+  DemoDataSet(defaults, calendar, dayKey).restoreStoredDays(now);
+  debugLog("demo: the user's days are back from a run that never cleaned up");
+  return true;
+}
+
 DemoDataSet::DemoDataSet(DefaultsStore& defaults, const Calendar& calendar,
                          const DateFormatter& dayKey)
     : defaults_(defaults), calendar_(calendar), dayKey_(dayKey) {}
@@ -70,12 +78,14 @@ void DemoDataSet::replaceStoredDays(TimePoint now) const {
 
 void DemoDataSet::storeBackup(TimePoint now) const {
   // A backup still stored is all that is left of the user's values of an
-  // earlier run that never cleaned up: its entries win, and the demo's own
-  // days found in storage are not mistaken for the user's.
+  // earlier run that never cleaned up: its entries stay where storage holds
+  // the demo's own days (or nothing, where the demo cleared). A value the
+  // user stored since, on a key the demo never writes (today's), is newer
+  // than the backup's and wins.
   const std::optional<DemoBackup> older = readBackup(defaults_);
   DemoBackup backup = older.value_or(DemoBackup{});
   const auto keep = [&](const std::string& key, std::string bytes, bool demoMade) {
-    if (!demoMade) backup.try_emplace(key, std::move(bytes));
+    if (!demoMade) backup.insert_or_assign(key, std::move(bytes));
   };
   for (const TimePoint day : affectedDays(now, 0, kLastAffectedOffset)) {
     const std::string sessions = sessionsKey(dayKey_, day);

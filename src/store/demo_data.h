@@ -61,6 +61,11 @@ inline constexpr std::array<DemoDay, 12> demoDays{{
 // application is a "demo." pseudo-identifier.
 bool isDemoMadeDay(std::string_view bytes);
 
+// Puts back the user's values a demo run left in its backup when it ended
+// before cleaning up (killed, a power cut). Call before anything reads the
+// history. Returns whether there was such a backup.
+bool restoreLeftoverDemoBackup(DefaultsStore& defaults, const Calendar& calendar, TimePoint now);
+
 // The storage side of the demo data set: the days 0 to 30 back, their
 // backup under "noeda.demo.backup" and its restoration. Main thread.
 class DemoDataSet {

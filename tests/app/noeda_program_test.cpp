@@ -121,7 +121,7 @@ TEST_F(NoedaProgramTest, WithoutADisplayItSaysWhatItNeedsAndEnds) {
   EXPECT_FALSE(std::filesystem::exists(dataHome()));
 }
 
-TEST_F(NoedaProgramTest, VersionHelpAndTheScreenshotModeNotYetBuilt) {
+TEST_F(NoedaProgramTest, VersionAndHelp) {
   const auto version = test::runCommand(noeda({"--version"}), environment());
   EXPECT_EQ(version.exitStatus, 0);
   EXPECT_EQ(version.output, "Noeda v1.4.5 \xC2\xB7 2026-05-30\n");
@@ -129,10 +129,6 @@ TEST_F(NoedaProgramTest, VersionHelpAndTheScreenshotModeNotYetBuilt) {
   const auto help = test::runCommand(noeda({"--help"}), environment());
   EXPECT_EQ(help.exitStatus, 0);
   EXPECT_TRUE(contains(help.output, "--screenshot DIR")) << help.output;
-
-  const auto screenshot = test::runCommand(noeda({"--screenshot", "out"}), environment());
-  EXPECT_EQ(screenshot.exitStatus, 1);
-  EXPECT_EQ(screenshot.output, "noeda: the screenshot renderer is not built yet\n");
 }
 
 }  // namespace

@@ -169,18 +169,33 @@ TEST_F(DemoTest, CleanupPutsTheUsersDaysBackExactly) {
 }
 
 // An earlier run loaded the demo and never cleaned up: its backup is all
-// that is left of the user's days, and the second load must not lose it.
-TEST_F(DemoTest, SecondLoadKeepsTheOlderBackup) {
+// that is left of the user's older days, and the second load must not lose
+// it, nor what the user stored since on the days the demo leaves alone.
+TEST_F(DemoTest, SecondLoadKeepsTheOlderBackupAndWhatTheUserStoredSince) {
   DayStore& store = h.start();
   store.loadDemoData();
-  // Meanwhile the user worked on the day the demo leaves alone.
   const std::string day7 = encodeSessions({makeSession(TokenType::ai, 4, h.daysAgo(7))});
   h.defaults.setData(day7, h.sessionsKey(h.daysAgo(7)));
+  userToday = encodeSessions({makeSession(TokenType::input, 70, h.scheduler.now()),
+                              makeSession(TokenType::output, 9, h.scheduler.now())});
+  h.defaults.setData(userToday, h.sessionsKey(h.scheduler.now()));
 
   h.restart().loadDemoData();
   h.store->cleanupDemoData();
   expectUserValuesBack();
   EXPECT_EQ(h.defaults.dataForKey(h.sessionsKey(h.daysAgo(7))), day7);
+}
+
+// A run killed between the load and the clean-up: the next start puts the
+// user's days back before the store reads them.
+TEST_F(DemoTest, TheNextStartRestoresALeftoverBackup) {
+  EXPECT_FALSE(restoreLeftoverDemoBackup(h.defaults, h.calendar, h.scheduler.now()));
+  h.start().loadDemoData();
+  h.store.reset();
+
+  EXPECT_TRUE(restoreLeftoverDemoBackup(h.defaults, h.calendar, h.scheduler.now()));
+  expectUserValuesBack();
+  EXPECT_EQ(h.restart().totalWeighted.get(), 70) << "today is the user's again";
 }
 
 TEST_F(DemoTest, CleanupOnALaterDayRestoresDaysOutsideItsWindow) {
