@@ -72,19 +72,25 @@ class ProgramHome {
     return variables;
   }
 
+  std::string path(const std::string& name) const { return (root_ / name).string(); }
+
  private:
   fs::path root_;
 };
 
-pid_t startProgram(const ProgramHome& home) {
+pid_t startProgram(const ProgramHome& home, std::vector<std::string> arguments = {}) {
   std::vector<std::string> environment = home.environment();
   std::vector<char*> envp;
   for (auto& variable : environment) envp.push_back(variable.data());
   envp.push_back(nullptr);
   std::string program = NOEDA_PROGRAM;
-  char* argv[] = {program.data(), nullptr};
+  std::vector<char*> argv{program.data()};
+  for (auto& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
   pid_t pid = -1;
-  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
+  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) {
+    return -1;
+  }
   return pid;
 }
 
@@ -176,6 +182,7 @@ void BM_IdleFootprint(benchmark::State& state) {
     state.counters["cpu_ms_per_idle_minute"] = cpuMilliseconds(pid) - before;
     togglePopover();
     std::this_thread::sleep_for(3s);
+    state.counters["rss_popover_open_MB"] = residentMegabytes(pid);
     togglePopover();
     std::this_thread::sleep_for(3s);
     state.counters["rss_after_popover_MB"] = residentMegabytes(pid);
@@ -191,6 +198,31 @@ void BM_IdleFootprint(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_IdleFootprint)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The screenshot mode from the process's start to its exit, with its ten
+// images written. Target: under 6 s.
+void BM_ScreenshotMode(benchmark::State& state) {
+  for (auto _ : state) {
+    const ProgramHome home;
+    const std::string folder = home.path("shots");
+    const auto started = std::chrono::steady_clock::now();
+    const pid_t pid = startProgram(home, {"--screenshot", folder});
+    int status = 0;
+    waitpid(pid, &status, 0);
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        !fs::exists(folder + "/pro/export-dark.png")) {
+      state.SkipWithError("the screenshot mode failed");
+    }
+  }
+}
+BENCHMARK(BM_ScreenshotMode)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
 
 }  // namespace
 }  // namespace noeda

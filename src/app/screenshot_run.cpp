@@ -66,6 +66,11 @@ void ScreenshotRun::exportWhenReady() {
     }
   });
   deadline_ = delegate_.scheduler().schedule(kLatestExport, [this] { exportOnce(); });
+  // The start-up may already have delivered the demo's figures.
+  if (delegate_.store().historyIsCurrent()) {
+    QMetaObject::invokeMethod(
+        this, [this] { exportOnce(); }, Qt::QueuedConnection);
+  }
 }
 
 void ScreenshotRun::exportOnce() {
