@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 #include <cstdint>
 #include <vector>
 
@@ -40,6 +41,13 @@ class DayStorePresenter : public QObject {
   Q_PROPERTY(QString totalText READ totalText NOTIFY totalsChanged)
   Q_PROPERTY(double saturation READ saturation NOTIFY totalsChanged)
   Q_PROPERTY(double temperature READ temperature NOTIFY totalsChanged)
+  Q_PROPERTY(QString temperatureText READ temperatureText NOTIFY totalsChanged)
+  Q_PROPERTY(QString temperatureColor READ temperatureColor NOTIFY totalsChanged)
+  Q_PROPERTY(QString temperatureLevel READ temperatureLevel NOTIFY totalsChanged)
+  Q_PROPERTY(QString saturationText READ saturationText NOTIFY totalsChanged)
+  Q_PROPERTY(QString saturationColor READ saturationColor NOTIFY totalsChanged)
+  Q_PROPERTY(QString saturationLevel READ saturationLevel NOTIFY totalsChanged)
+  Q_PROPERTY(QVariantList breakdown READ breakdown NOTIFY totalsChanged)
   Q_PROPERTY(int sessionCount READ sessionCount NOTIFY sessionsChanged)
   Q_PROPERTY(qint64 velocity READ velocity NOTIFY velocityChanged)
   Q_PROPERTY(QString velocityText READ velocityText NOTIFY velocityChanged)
@@ -56,6 +64,17 @@ class DayStorePresenter : public QObject {
   double saturation() const;
   // Evenness of today's mix of token types, 0 to 1.
   double temperature() const;
+  QString temperatureText() const;
+  // The level's colour name ("blue"), for Appearance.named(), and its name.
+  QString temperatureColor() const;
+  QString temperatureLevel() const;
+  QString saturationText() const;
+  QString saturationColor() const;
+  QString saturationLevel() const;
+  // One row per token type, always all four, in the users' order: maps of
+  // type, label, symbol, color (a colour name), count, countText and share
+  // (0 to 1, the bar's part of its track).
+  QVariantList breakdown() const;
   int sessionCount() const { return static_cast<int>(figures_.sessions.get().size()); }
   qint64 velocity() const { return figures_.velocity.get(); }
   QString velocityText() const;

@@ -4,6 +4,7 @@
 #include "tracking/repository_activity_monitor.h"
 #include "tracking/session_context_engine.h"
 #include "ui/palette_table.h"
+#include "ui/today_figures.h"
 
 namespace noeda::ui {
 namespace {
@@ -45,10 +46,26 @@ QString TrackersPresenter::currentTypeSymbol() const {
 QString TrackersPresenter::currentTypeColor() const {
   return text(colorName(color(values_.currentType.get())));
 }
+QString TrackersPresenter::pillSymbol() const {
+  return earning() ? currentTypeSymbol() : QStringLiteral("music.note");
+}
+QString TrackersPresenter::pillText() const {
+  return earning() ? currentTypeLabel() : QStringLiteral("no tokens");
+}
 QString TrackersPresenter::mode() const { return text(label(values_.mode.get())); }
 QString TrackersPresenter::modeSymbol() const { return text(symbol(values_.mode.get())); }
 QString TrackersPresenter::modeColor() const { return text(colorName(color(values_.mode.get()))); }
 double TrackersPresenter::modeMultiplier() const { return multiplier(values_.mode.get()); }
+QString TrackersPresenter::multiplierText() const { return ui::multiplierText(modeMultiplier()); }
+QString TrackersPresenter::multiplierSymbol() const {
+  return modeMultiplier() > 1.0 ? QStringLiteral("arrow.up.circle.fill")
+                                : QStringLiteral("arrow.down.circle.fill");
+}
+QString TrackersPresenter::multiplierColor() const {
+  return text(colorName(modeMultiplier() > 1.0 ? NamedColor::green : NamedColor::orange));
+}
+QString TrackersPresenter::switchesText() const { return ui::switchesText(switchesLastHour()); }
+bool TrackersPresenter::showsProject() const { return values_.activeProject.get() != "\u2014"; }
 QString TrackersPresenter::activeProject() const { return text(values_.activeProject.get()); }
 
 }  // namespace noeda::ui

@@ -47,11 +47,20 @@ class TrackersPresenter : public QObject {
   Q_PROPERTY(QString currentTypeSymbol READ currentTypeSymbol NOTIFY activityChanged)
   Q_PROPERTY(QString currentTypeColor READ currentTypeColor NOTIFY activityChanged)
   Q_PROPERTY(qint64 currentRate READ currentRate NOTIFY activityChanged)
+  Q_PROPERTY(bool earning READ earning NOTIFY activityChanged)
+  Q_PROPERTY(QString pillSymbol READ pillSymbol NOTIFY activityChanged)
+  Q_PROPERTY(QString pillText READ pillText NOTIFY activityChanged)
   Q_PROPERTY(QString mode READ mode NOTIFY modeChanged)
   Q_PROPERTY(QString modeSymbol READ modeSymbol NOTIFY modeChanged)
   Q_PROPERTY(QString modeColor READ modeColor NOTIFY modeChanged)
   Q_PROPERTY(double modeMultiplier READ modeMultiplier NOTIFY modeChanged)
   Q_PROPERTY(qint64 switchesLastHour READ switchesLastHour NOTIFY modeChanged)
+  Q_PROPERTY(bool showsMultiplier READ showsMultiplier NOTIFY modeChanged)
+  Q_PROPERTY(QString multiplierText READ multiplierText NOTIFY modeChanged)
+  Q_PROPERTY(QString multiplierSymbol READ multiplierSymbol NOTIFY modeChanged)
+  Q_PROPERTY(QString multiplierColor READ multiplierColor NOTIFY modeChanged)
+  Q_PROPERTY(QString switchesText READ switchesText NOTIFY modeChanged)
+  Q_PROPERTY(bool showsProject READ showsProject NOTIFY activeProjectChanged)
   Q_PROPERTY(QString activeProject READ activeProject NOTIFY activeProjectChanged)
 
  public:
@@ -65,12 +74,26 @@ class TrackersPresenter : public QObject {
   QString currentTypeSymbol() const;
   QString currentTypeColor() const;
   qint64 currentRate() const { return values_.currentRate.get(); }
+  // Whether the application in front earns tokens; the pill then shows its
+  // type, else a note and "no tokens".
+  bool earning() const { return currentRate() != 0; }
+  QString pillSymbol() const;
+  QString pillText() const;
   // The label users see ("Deep Work").
   QString mode() const;
   QString modeSymbol() const;
   QString modeColor() const;
   double modeMultiplier() const;
   qint64 switchesLastHour() const { return values_.switchesLastHour.get(); }
+  // A neutral mode leaves the multiplier unsaid.
+  bool showsMultiplier() const { return modeMultiplier() != 1.0; }
+  QString multiplierText() const;
+  QString multiplierSymbol() const;
+  QString multiplierColor() const;
+  QString switchesText() const;
+  // The em dash is the monitor's "no project yet"; any other text, an empty
+  // one too, is a project name.
+  bool showsProject() const;
   QString activeProject() const;
 
  signals:

@@ -63,5 +63,57 @@ TEST_F(TrackersPresenterTest, TheProjectSignalsOnItsOwn) {
   EXPECT_EQ(presenter.activeProject(), QStringLiteral("noeda"));
 }
 
+TEST_F(TrackersPresenterTest, ThePillShowsTheTypeOnlyWhileTokensFlow) {
+  type = TokenType::reasoning;
+  EXPECT_FALSE(presenter.earning());
+  EXPECT_EQ(presenter.pillSymbol(), QStringLiteral("music.note"));
+  EXPECT_EQ(presenter.pillText(), QStringLiteral("no tokens"));
+  rate = 30;
+  EXPECT_TRUE(presenter.earning());
+  EXPECT_EQ(presenter.pillSymbol(), presenter.currentTypeSymbol());
+  EXPECT_EQ(presenter.pillText(), presenter.currentTypeLabel());
+}
+
+TEST_F(TrackersPresenterTest, TheMultiplierLineFollowsTheMode) {
+  struct Case {
+    WorkMode mode;
+    bool shown;
+    const char* symbol;
+    const char* color;
+    const char* text;
+  };
+  const Case cases[] = {
+      {WorkMode::writing, false, nullptr, nullptr, nullptr},
+      {WorkMode::coding, true, "arrow.up.circle.fill", "green", "\u00d71.4 token multiplier"},
+      {WorkMode::distracted, true, "arrow.down.circle.fill", "orange",
+       "\u00d70.6 token multiplier"},
+  };
+  for (const auto& c : cases) {
+    mode = c.mode;
+    EXPECT_EQ(presenter.showsMultiplier(), c.shown) << presenter.mode().toStdString();
+    if (!c.shown) continue;
+    EXPECT_EQ(presenter.multiplierSymbol(), QString::fromUtf8(c.symbol));
+    EXPECT_EQ(presenter.multiplierColor(), QString::fromUtf8(c.color));
+    EXPECT_EQ(presenter.multiplierText(), QString::fromUtf8(c.text));
+  }
+}
+
+TEST_F(TrackersPresenterTest, TheSwitchLineCountsInTheSingularForOne) {
+  QSignalSpy modes(&presenter, &TrackersPresenter::modeChanged);
+  switches = 1;
+  EXPECT_EQ(presenter.switchesText(), QStringLiteral("1 app switch this hour"));
+  switches = 2;
+  EXPECT_EQ(presenter.switchesText(), QStringLiteral("2 app switches this hour"));
+  EXPECT_EQ(modes.count(), 2);
+}
+
+TEST_F(TrackersPresenterTest, TheProjectLineHidesOnlyForTheDash) {
+  EXPECT_FALSE(presenter.showsProject());
+  project = "";
+  EXPECT_TRUE(presenter.showsProject());
+  project = "noeda";
+  EXPECT_TRUE(presenter.showsProject());
+}
+
 }  // namespace
 }  // namespace noeda::ui
