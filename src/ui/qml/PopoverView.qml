@@ -47,15 +47,15 @@ Rectangle {
             width: scroller.width - 2 * x
             spacing: 8
 
-            PlaceholderCard {
+            CurrentActivityCard {
                 objectName: "currentActivityCard"
                 width: parent.width
-                title: "CURRENT ACTIVITY"
+                trackers: dashboard.presenters ? dashboard.presenters.trackers : null
             }
-            PlaceholderCard {
+            TotalTokensCard {
                 objectName: "totalTokensCard"
                 width: parent.width
-                title: "TOTAL TOKENS"
+                day: dashboard.presenters ? dashboard.presenters.day : null
             }
             PlaceholderCard {
                 objectName: "tokenBreakdownCard"
