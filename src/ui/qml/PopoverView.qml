@@ -57,10 +57,10 @@ Rectangle {
                 width: parent.width
                 day: dashboard.presenters ? dashboard.presenters.day : null
             }
-            PlaceholderCard {
+            TokenBreakdownCard {
                 objectName: "tokenBreakdownCard"
                 width: parent.width
-                title: "TOKEN BREAKDOWN"
+                day: dashboard.presenters ? dashboard.presenters.day : null
             }
             Row {
                 objectName: "gaugesRow"
