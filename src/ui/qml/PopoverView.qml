@@ -67,17 +67,17 @@ Rectangle {
                 width: parent.width
                 spacing: 8
 
-                PlaceholderCard {
+                TemperatureCard {
                     objectName: "temperatureCard"
                     anchors.verticalCenter: parent.verticalCenter
                     width: (parent.width - parent.spacing) / 2
-                    title: "TEMPERATURE"
+                    day: dashboard.presenters ? dashboard.presenters.day : null
                 }
-                PlaceholderCard {
+                SaturationCard {
                     objectName: "saturationCard"
                     anchors.verticalCenter: parent.verticalCenter
                     width: (parent.width - parent.spacing) / 2
-                    title: "SATURATION"
+                    day: dashboard.presenters ? dashboard.presenters.day : null
                 }
             }
             PlaceholderCard {
