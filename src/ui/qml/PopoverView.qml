@@ -80,10 +80,10 @@ Rectangle {
                     day: dashboard.presenters ? dashboard.presenters.day : null
                 }
             }
-            PlaceholderCard {
+            SessionModeCard {
                 objectName: "modeCard"
                 width: parent.width
-                title: "MODE"
+                trackers: dashboard.presenters ? dashboard.presenters.trackers : null
             }
             PlaceholderCard {
                 objectName: "velocityCard"
