@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "quick_test_settings.h"
+#include "quick_test_today.h"
 #include "ui/software_scene_graph.h"
 #include "ui/ui_fonts.h"
 
@@ -24,13 +25,19 @@ class Setup : public QObject {
   }
   void qmlEngineAvailable(QQmlEngine* engine) {
     if (!settings_) settings_ = std::make_unique<noeda::test::QuickTestSettings>();
+    if (!today_) today_ = std::make_unique<noeda::test::QuickTestToday>();
     engine->rootContext()->setContextProperty(QStringLiteral("testSettings"), settings_.get());
+    engine->rootContext()->setContextProperty(QStringLiteral("testToday"), today_.get());
   }
   // The scheduler goes while the application still exists.
-  void cleanupTestCase() { settings_.reset(); }
+  void cleanupTestCase() {
+    today_.reset();
+    settings_.reset();
+  }
 
  private:
   std::unique_ptr<noeda::test::QuickTestSettings> settings_;
+  std::unique_ptr<noeda::test::QuickTestToday> today_;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(noeda_ui, Setup)
