@@ -6,14 +6,41 @@ ScreenshotFrame {
     id: view
     showHeader: true
 
-    PlaceholderCard { width: parent.width; title: "CURRENT ACTIVITY" }
-    PlaceholderCard { width: parent.width; title: "TOTAL TOKENS" }
-    PlaceholderCard { width: parent.width; title: "TOKEN BREAKDOWN" }
+    CurrentActivityCard {
+        objectName: "currentActivityCard"
+        width: parent.width
+        trackers: view.presenters ? view.presenters.trackers : null
+    }
+    TotalTokensCard {
+        objectName: "totalTokensCard"
+        width: parent.width
+        day: view.presenters ? view.presenters.day : null
+    }
+    TokenBreakdownCard {
+        objectName: "tokenBreakdownCard"
+        width: parent.width
+        day: view.presenters ? view.presenters.day : null
+    }
     Row {
         width: parent.width
         spacing: 8
-        PlaceholderCard { width: (parent.width - parent.spacing) / 2; title: "TEMPERATURE" }
-        PlaceholderCard { width: (parent.width - parent.spacing) / 2; title: "SATURATION" }
+
+        TemperatureCard {
+            objectName: "temperatureCard"
+            anchors.verticalCenter: parent.verticalCenter
+            width: (parent.width - parent.spacing) / 2
+            day: view.presenters ? view.presenters.day : null
+        }
+        SaturationCard {
+            objectName: "saturationCard"
+            anchors.verticalCenter: parent.verticalCenter
+            width: (parent.width - parent.spacing) / 2
+            day: view.presenters ? view.presenters.day : null
+        }
     }
-    PlaceholderCard { width: parent.width; title: "MODE" }
+    SessionModeCard {
+        objectName: "modeCard"
+        width: parent.width
+        trackers: view.presenters ? view.presenters.trackers : null
+    }
 }
