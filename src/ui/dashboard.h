@@ -5,6 +5,7 @@
 #include <QObject>
 
 #include "ui/day_store_presenter.h"
+#include "ui/history_presenter.h"
 #include "ui/trackers_presenter.h"
 
 namespace noeda {
@@ -44,6 +45,7 @@ class Dashboard : public QObject {
   QML_UNCREATABLE("made by the program")
   Q_PROPERTY(DayStorePresenter* day READ day CONSTANT)
   Q_PROPERTY(TrackersPresenter* trackers READ trackers CONSTANT)
+  Q_PROPERTY(HistoryPresenter* history READ history CONSTANT)
 
  public:
   explicit Dashboard(const DashboardSources& sources, QObject* parent = nullptr);
@@ -51,10 +53,12 @@ class Dashboard : public QObject {
 
   DayStorePresenter* day() { return &day_; }
   TrackersPresenter* trackers() { return &trackers_; }
+  HistoryPresenter* history() { return &history_; }
 
  private:
   DayStorePresenter day_;
   TrackersPresenter trackers_;
+  HistoryPresenter history_;
 };
 
 }  // namespace noeda::ui
