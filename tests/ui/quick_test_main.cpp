@@ -8,6 +8,7 @@
 #include <QQmlEngine>
 #include <memory>
 
+#include "quick_test_history.h"
 #include "quick_test_settings.h"
 #include "quick_test_today.h"
 #include "ui/software_scene_graph.h"
@@ -28,16 +29,20 @@ class Setup : public QObject {
     if (!today_) today_ = std::make_unique<noeda::test::QuickTestToday>();
     engine->rootContext()->setContextProperty(QStringLiteral("testSettings"), settings_.get());
     engine->rootContext()->setContextProperty(QStringLiteral("testToday"), today_.get());
+    if (!history_) history_ = std::make_unique<noeda::test::QuickTestHistory>();
+    engine->rootContext()->setContextProperty(QStringLiteral("testHistory"), history_.get());
   }
   // The scheduler goes while the application still exists.
   void cleanupTestCase() {
     today_.reset();
+    history_.reset();
     settings_.reset();
   }
 
  private:
   std::unique_ptr<noeda::test::QuickTestSettings> settings_;
   std::unique_ptr<noeda::test::QuickTestToday> today_;
+  std::unique_ptr<noeda::test::QuickTestHistory> history_;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(noeda_ui, Setup)

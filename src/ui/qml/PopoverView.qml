@@ -85,10 +85,10 @@ Rectangle {
                 width: parent.width
                 trackers: dashboard.presenters ? dashboard.presenters.trackers : null
             }
-            PlaceholderCard {
+            VelocityChartCard {
                 objectName: "velocityCard"
                 width: parent.width
-                title: "VELOCITY"
+                presenter: dashboard.presenters ? dashboard.presenters.history : null
             }
             PlaceholderCard {
                 objectName: "weeklyCard"
