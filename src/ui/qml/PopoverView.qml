@@ -90,10 +90,10 @@ Rectangle {
                 width: parent.width
                 presenter: dashboard.presenters ? dashboard.presenters.history : null
             }
-            PlaceholderCard {
+            WeeklyChartCard {
                 objectName: "weeklyCard"
                 width: parent.width
-                title: "THIS WEEK"
+                presenter: dashboard.presenters ? dashboard.presenters.history : null
             }
             PlaceholderCard {
                 objectName: "historyCard"

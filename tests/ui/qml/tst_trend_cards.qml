@@ -12,6 +12,10 @@ Item {
         id: velocityComponent
         VelocityChartCard { width: 360; presenter: testHistory.presenter }
     }
+    Component {
+        id: weeklyComponent
+        WeeklyChartCard { width: 360; presenter: testHistory.presenter }
+    }
 
     TestCase {
         name: "TrendCards"
@@ -66,6 +70,56 @@ Item {
             const card = createTemporaryObject(velocityComponent, scene)
             compare(findAll(card, "velocityBar").length, 0)
             compare(find(card, "velocityChart").height, 80)
+        }
+
+        function test_weekly_columns_share_the_full_width_data() {
+            return [
+                { tag: "today only", entries: [{ label: "Today", tokens: 5, isToday: true }],
+                  heights: [60] },
+                { tag: "today at zero", entries: [{ label: "Today", tokens: 0, isToday: true }],
+                  heights: [3] },
+                { tag: "three days", entries: [
+                    { label: "Mon", tokens: 400, isToday: false },
+                    { label: "Yest.", tokens: 100, isToday: false },
+                    { label: "Today", tokens: 0, isToday: true }], heights: [60, 15, 3] },
+            ]
+        }
+        function test_weekly_columns_share_the_full_width(data) {
+            testHistory.setWeekly(data.entries)
+            const card = laidOut(createTemporaryObject(weeklyComponent, scene))
+            const chart = find(card, "weeklyChart")
+            const columns = findAll(card, "weeklyColumn")
+            compare(columns.length, data.entries.length)
+            const content = card.width - 2 * card.padding
+            compare(chart.width, content)
+            const n = columns.length
+            for (let i = 0; i < n; ++i) {
+                fuzzyCompare(columns[i].width, (content - 4 * (n - 1)) / n, 0.001)
+                fuzzyCompare(columns[i].x, i * (columns[i].width + 4), 0.001)
+            }
+            fuzzyCompare(columns[n - 1].x + columns[n - 1].width, content, 0.001)
+            const bars = findAll(card, "weeklyBar")
+            compare(bars.map(bar => bar.height), data.heights)
+            for (const bar of bars)
+                compare(bar.width, columns[0].width)
+            compare(shown(find(card, "weeklyEmpty")), false)
+        }
+
+        function test_weekly_empty_and_peak_hour() {
+            const card = laidOut(createTemporaryObject(weeklyComponent, scene))
+            verify(shown(find(card, "weeklyEmpty")))
+            compare(find(card, "weeklyEmpty").text, "No history yet.")
+            compare(shown(find(card, "weeklyChart")), false)
+            compare(shown(find(card, "peakHourDivider")), false)
+            compare(shown(find(card, "peakHourRow")), false)
+            const emptyHeight = card.height
+
+            testHistory.setPeakHour("9 AM")
+            verify(shown(find(card, "peakHourDivider")))
+            verify(shown(find(card, "peakHourRow")))
+            compare(find(card, "peakHourText").text, "Peak hour: 9 AM")
+            laidOut(card)
+            verify(card.height > emptyHeight)
         }
     }
 }
