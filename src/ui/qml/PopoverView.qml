@@ -95,10 +95,10 @@ Rectangle {
                 width: parent.width
                 presenter: dashboard.presenters ? dashboard.presenters.history : null
             }
-            PlaceholderCard {
+            DailyHistoryCard {
                 objectName: "historyCard"
                 width: parent.width
-                title: "DAILY HISTORY"
+                presenter: dashboard.presenters ? dashboard.presenters.history : null
             }
             PlaceholderCard {
                 objectName: "trendsCard"

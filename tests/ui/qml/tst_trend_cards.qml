@@ -16,6 +16,10 @@ Item {
         id: weeklyComponent
         WeeklyChartCard { width: 360; presenter: testHistory.presenter }
     }
+    Component {
+        id: historyComponent
+        DailyHistoryCard { width: 360; presenter: testHistory.presenter }
+    }
 
     TestCase {
         name: "TrendCards"
@@ -120,6 +124,34 @@ Item {
             compare(find(card, "peakHourText").text, "Peak hour: 9 AM")
             laidOut(card)
             verify(card.height > emptyHeight)
+        }
+
+        function test_history_bars_take_their_share_of_the_track() {
+            testHistory.setDays([
+                { label: "Today", tokens: 0, isToday: true },
+                { label: "Yest.", tokens: 20000, isToday: false },
+                { label: "Mon", tokens: 5000, isToday: false },
+            ])
+            const card = laidOut(createTemporaryObject(historyComponent, scene))
+            compare(findAll(card, "historyRow").length, 3)
+            const tracks = findAll(card, "historyTrack")
+            const bars = findAll(card, "historyBar")
+            // 340 of content less the label box, the figure box and two gaps.
+            compare(tracks[0].width, 340 - 70 - 44 - 16)
+            compare(bars[0].width, 3)
+            compare(bars[1].width, tracks[1].width)
+            compare(bars[2].width, tracks[2].width / 4)
+            compare(bars[0].height, 7)
+            compare(bars[0].opacity, 0.9)
+            compare(bars[1].opacity, 0.6)
+            compare(shown(find(card, "historyEmpty")), false)
+        }
+
+        function test_history_empty_before_the_first_computation() {
+            const card = createTemporaryObject(historyComponent, scene)
+            verify(shown(find(card, "historyEmpty")))
+            compare(find(card, "historyEmpty").text, "No data yet \u2014 come back tomorrow!")
+            compare(findAll(card, "historyRow").length, 0)
         }
     }
 }
