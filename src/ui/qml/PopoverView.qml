@@ -100,10 +100,10 @@ Rectangle {
                 width: parent.width
                 presenter: dashboard.presenters ? dashboard.presenters.history : null
             }
-            PlaceholderCard {
+            TrendsCard {
                 objectName: "trendsCard"
                 width: parent.width
-                title: "TRENDS"
+                presenter: dashboard.presenters ? dashboard.presenters.history : null
             }
             // Made and dropped with the setting; hidden, the column skips it.
             Loader {

@@ -20,6 +20,14 @@ Item {
         id: historyComponent
         DailyHistoryCard { width: 360; presenter: testHistory.presenter }
     }
+    Component {
+        id: trendsComponent
+        TrendsCard { width: 360; presenter: testHistory.presenter }
+    }
+    Component {
+        id: dashboardComponent
+        PopoverView { width: 380; height: 460 }
+    }
 
     TestCase {
         name: "TrendCards"
@@ -152,6 +160,43 @@ Item {
             verify(shown(find(card, "historyEmpty")))
             compare(find(card, "historyEmpty").text, "No data yet \u2014 come back tomorrow!")
             compare(findAll(card, "historyRow").length, 0)
+        }
+
+        function test_trends_show_the_change_or_wait_for_history() {
+            const card = createTemporaryObject(trendsComponent, scene)
+            verify(shown(find(card, "trendsEmpty")))
+            compare(find(card, "trendsEmpty").text,
+                    "Not enough history yet \u2014 check back in two weeks.")
+            compare(shown(find(card, "weekOverWeek")), false)
+            compare(shown(find(card, "heaviestDayRow")), false)
+
+            // Seven days only: still the heaviest day under the wait.
+            testHistory.setPeakDay("Tuesday")
+            verify(shown(find(card, "trendsEmpty")))
+            verify(shown(find(card, "heaviestDayDivider")))
+            compare(find(card, "heaviestDayText").text, "Heaviest day: Tuesdays")
+
+            testHistory.setWeekOverWeek(42000, 29580, 0.42)
+            laidOut(card)
+            compare(shown(find(card, "trendsEmpty")), false)
+            const row = find(card, "weekOverWeek")
+            verify(shown(row))
+            compare(find(card, "thisWeekText").text, "42.0k")
+            const change = find(card, "changeText")
+            compare(change.text, "\u2191 42%")
+            compare(change.color, Appearance.named("red"))
+            // The change sits against the card's trailing edge.
+            fuzzyCompare(change.mapToItem(row, change.width, 0).x, row.width, 0.5)
+        }
+
+        function test_dashboard_without_presenters_shows_every_empty_state() {
+            const view = createTemporaryObject(dashboardComponent, scene)
+            const velocity = find(view, "velocityCard")
+            compare(findAll(velocity, "velocityBar").length, 0)
+            compare(find(velocity, "velocityChart").height, 80)
+            verify(shown(find(find(view, "weeklyCard"), "weeklyEmpty")))
+            verify(shown(find(find(view, "historyCard"), "historyEmpty")))
+            verify(shown(find(find(view, "trendsCard"), "trendsEmpty")))
         }
     }
 }
