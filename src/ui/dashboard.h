@@ -5,8 +5,11 @@
 #include <QObject>
 
 #include "ui/day_store_presenter.h"
+#include "ui/export_presenter.h"
+#include "ui/goal_presenter.h"
 #include "ui/history_presenter.h"
 #include "ui/trackers_presenter.h"
+#include "ui/update_presenter.h"
 
 namespace noeda {
 class ActivityMonitor;
@@ -46,6 +49,9 @@ class Dashboard : public QObject {
   Q_PROPERTY(DayStorePresenter* day READ day CONSTANT)
   Q_PROPERTY(TrackersPresenter* trackers READ trackers CONSTANT)
   Q_PROPERTY(HistoryPresenter* history READ history CONSTANT)
+  Q_PROPERTY(GoalPresenter* goal READ goal CONSTANT)
+  Q_PROPERTY(ExportPresenter* exports READ exports CONSTANT)
+  Q_PROPERTY(UpdatePresenter* updates READ updates CONSTANT)
 
  public:
   explicit Dashboard(const DashboardSources& sources, QObject* parent = nullptr);
@@ -54,11 +60,17 @@ class Dashboard : public QObject {
   DayStorePresenter* day() { return &day_; }
   TrackersPresenter* trackers() { return &trackers_; }
   HistoryPresenter* history() { return &history_; }
+  GoalPresenter* goal() { return &goal_; }
+  ExportPresenter* exports() { return &exports_; }
+  UpdatePresenter* updates() { return &updates_; }
 
  private:
   DayStorePresenter day_;
   TrackersPresenter trackers_;
   HistoryPresenter history_;
+  GoalPresenter goal_;
+  ExportPresenter exports_;
+  UpdatePresenter updates_;
 };
 
 }  // namespace noeda::ui
