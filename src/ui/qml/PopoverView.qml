@@ -111,8 +111,8 @@ Rectangle {
                 width: parent.width
                 active: dashboard.goalEnabled
                 visible: active
-                sourceComponent: PlaceholderCard {
-                    title: "DAILY GOAL"
+                sourceComponent: DailyGoalCard {
+                    presenter: dashboard.presenters ? dashboard.presenters.goal : null
                 }
             }
             PlaceholderCard {
