@@ -8,6 +8,7 @@
 #include <QQmlEngine>
 #include <memory>
 
+#include "quick_test_cards.h"
 #include "quick_test_history.h"
 #include "quick_test_settings.h"
 #include "quick_test_today.h"
@@ -27,15 +28,18 @@ class Setup : public QObject {
   void qmlEngineAvailable(QQmlEngine* engine) {
     if (!settings_) settings_ = std::make_unique<noeda::test::QuickTestSettings>();
     if (!today_) today_ = std::make_unique<noeda::test::QuickTestToday>();
+    if (!history_) history_ = std::make_unique<noeda::test::QuickTestHistory>();
+    if (!cards_) cards_ = std::make_unique<noeda::test::QuickTestCards>();
     engine->rootContext()->setContextProperty(QStringLiteral("testSettings"), settings_.get());
     engine->rootContext()->setContextProperty(QStringLiteral("testToday"), today_.get());
-    if (!history_) history_ = std::make_unique<noeda::test::QuickTestHistory>();
     engine->rootContext()->setContextProperty(QStringLiteral("testHistory"), history_.get());
+    engine->rootContext()->setContextProperty(QStringLiteral("testCards"), cards_.get());
   }
   // The scheduler goes while the application still exists.
   void cleanupTestCase() {
     today_.reset();
     history_.reset();
+    cards_.reset();
     settings_.reset();
   }
 
@@ -43,6 +47,7 @@ class Setup : public QObject {
   std::unique_ptr<noeda::test::QuickTestSettings> settings_;
   std::unique_ptr<noeda::test::QuickTestToday> today_;
   std::unique_ptr<noeda::test::QuickTestHistory> history_;
+  std::unique_ptr<noeda::test::QuickTestCards> cards_;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(noeda_ui, Setup)

@@ -115,21 +115,15 @@ Rectangle {
                     presenter: dashboard.presenters ? dashboard.presenters.goal : null
                 }
             }
-            PlaceholderCard {
+            ExportCard {
                 objectName: "exportCard"
                 width: parent.width
-                title: "EXPORT"
+                presenter: dashboard.presenters ? dashboard.presenters.exports : null
             }
-            // The version row wears no card look.
-            Item {
+            AppVersionRow {
                 objectName: "versionRow"
                 width: parent.width
-                implicitHeight: 24
-
-                SectionLabel {
-                    anchors.verticalCenter: parent.verticalCenter
-                    title: "VERSION"
-                }
+                presenter: dashboard.presenters ? dashboard.presenters.updates : null
             }
         }
     }
