@@ -5,13 +5,24 @@ import Noeda
 ScreenshotFrame {
     id: view
 
-    PlaceholderCard { width: parent.width; title: "VELOCITY" }
-    PlaceholderCard { width: parent.width; title: "THIS WEEK" }
-    PlaceholderCard { width: parent.width; title: "HISTORY" }
-    Item {
+    VelocityChartCard {
+        objectName: "velocityCard"
         width: parent.width
-        implicitHeight: 24
-        height: implicitHeight
-        SectionLabel { anchors.verticalCenter: parent.verticalCenter; title: "VERSION" }
+        presenter: view.presenters ? view.presenters.history : null
+    }
+    WeeklyChartCard {
+        objectName: "weeklyCard"
+        width: parent.width
+        presenter: view.presenters ? view.presenters.history : null
+    }
+    DailyHistoryCard {
+        objectName: "historyCard"
+        width: parent.width
+        presenter: view.presenters ? view.presenters.history : null
+    }
+    AppVersionRow {
+        objectName: "versionRow"
+        width: parent.width
+        presenter: view.presenters ? view.presenters.updates : null
     }
 }

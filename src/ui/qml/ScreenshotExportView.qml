@@ -5,5 +5,9 @@ import Noeda
 ScreenshotFrame {
     id: view
 
-    PlaceholderCard { width: parent.width; title: "EXPORT" }
+    ExportCard {
+        objectName: "exportCard"
+        width: parent.width
+        presenter: view.presenters ? view.presenters.exports : null
+    }
 }

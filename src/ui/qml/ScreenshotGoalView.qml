@@ -5,5 +5,9 @@ import Noeda
 ScreenshotFrame {
     id: view
 
-    PlaceholderCard { width: parent.width; title: "DAILY GOAL" }
+    DailyGoalCard {
+        objectName: "goalCard"
+        width: parent.width
+        presenter: view.presenters ? view.presenters.goal : null
+    }
 }

@@ -5,5 +5,9 @@ import Noeda
 ScreenshotFrame {
     id: view
 
-    PlaceholderCard { width: parent.width; title: "90-DAY TRENDS" }
+    TrendsCard {
+        objectName: "trendsCard"
+        width: parent.width
+        presenter: view.presenters ? view.presenters.history : null
+    }
 }
