@@ -10,6 +10,7 @@
 
 #include "alerts/notification_manager.h"
 #include "app/app_delegate.h"
+#include "app/dashboard_sources.h"
 #include "app/shell_views.h"
 #include "app/status_menu.h"
 #include "platform/sqlite/sqlite_defaults_store.h"
@@ -27,16 +28,6 @@ Q_IMPORT_QML_PLUGIN(NoedaPlugin)
 
 namespace noeda {
 namespace {
-
-// The cards' presenters on the program's services, which exist once the
-// program has started: the views come after it.
-std::unique_ptr<ui::Dashboard> makeDashboard(AppDelegate& delegate) {
-  if (!delegate.activityMonitor()) return nullptr;
-  return std::make_unique<ui::Dashboard>(ui::DashboardSources{
-      delegate.store(), *delegate.activityMonitor(), *delegate.contextEngine(),
-      *delegate.repositoryMonitor(), delegate.updateChecker(), delegate.exportManager(),
-      delegate.defaults(), delegate.scheduler(), delegate.calendar()});
-}
 
 // The presenters and the windows that show them. Members go in reverse
 // order: the windows before what they show. Each window and its QML engine
