@@ -87,11 +87,12 @@ class NoedaScreenshotTest : public test::NoedaProgramFixture {
     return days;
   }
 
-  // Without a display: the mode draws off the screen.
+  // Without a display or a session bus: the mode draws off the screen.
   Environment screenshotEnvironment() const {
     Environment environment = this->environment();
     environment["DISPLAY"] = "";
     environment["QT_QPA_PLATFORM"] = "";
+    environment["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + (runtime() / "no-bus").string();
     return environment;
   }
 
