@@ -1,5 +1,7 @@
 #include "app/app_delegate.h"
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <utility>
@@ -70,7 +72,9 @@ AppDelegate::AppDelegate(ShellFactory makeShell) : makeShell_(std::move(makeShel
   // the user's place: they go back before the store reads today.
   restoreLeftoverDemoBackup(*defaults_, *calendar_, scheduler_->now());
   store_ = std::make_unique<DayStore>(*scheduler_, *defaults_, *calendar_, *notifications_);
-  identities_ = std::make_unique<ApplicationIdentities>();
+  ApplicationIdentities::Options identityOptions;
+  identityOptions.ownProcessID = static_cast<int>(::getpid());
+  identities_ = std::make_unique<ApplicationIdentities>(std::move(identityOptions));
   workspace_ = std::make_unique<X11Workspace>(*scheduler_, *identities_);
   journal_ = std::make_unique<InotifyChangeJournal>(homeJournal(homeFolder().value_or("")));
   updates_ = std::make_unique<UpdateChecker>(

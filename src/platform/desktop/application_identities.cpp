@@ -4,6 +4,7 @@
 #include <mutex>
 #include <tuple>
 
+#include "model/app_identity.h"
 #include "platform/desktop/desktop_entry.h"
 #include "platform/desktop/desktop_entry_index.h"
 #include "platform/desktop/process_files.h"
@@ -53,6 +54,9 @@ struct ApplicationIdentities::Impl {
 
   RunningApplication identify(const WindowOwner& owner) {
     if (!owner.processID) return fromWindowOnly(owner, std::string());
+    if (owner.processID == options.ownProcessID) {
+      return RunningApplication{std::string(ownBundleIdentifier), std::string("Noeda"), true};
+    }
     const int pid = *owner.processID;
     const ProcessFiles process(options.procRoot, pid);
     const auto startTime = process.startTime();

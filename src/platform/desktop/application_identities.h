@@ -32,6 +32,10 @@ class ApplicationIdentities {
     std::string locale;
     // Where process information lives ("/proc"), so tests can use their own.
     std::string procRoot = "/proc";
+    // The program's own process: its windows (the popover, the
+    // preferences) are Noeda under its own identity, whether or not a
+    // desktop entry names it, so the activity monitor can leave them out.
+    std::optional<int> ownProcessID;
   };
 
   ApplicationIdentities();

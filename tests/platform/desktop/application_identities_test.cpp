@@ -257,6 +257,12 @@ TEST(ApplicationIdentitiesRealProcess, ThisTestIsKnownByItsExecutableName) {
   const auto identity = identities.identify({::getpid(), "", ""});
   EXPECT_EQ(identity, app(name, name));
   EXPECT_EQ(identities.identify({::getpid(), "", "Noeda Tests"}), app(name, "Noeda Tests"));
+
+  // The program's own windows are Noeda, whatever their class says.
+  options.ownProcessID = ::getpid();
+  ApplicationIdentities own(options);
+  EXPECT_EQ(own.identify({::getpid(), "noeda", "Noeda"}), app("com.noeda.Noeda", "Noeda"));
+  EXPECT_EQ(own.identify({1, "", ""}), identities.identify({1, "", ""})) << "others as before";
 }
 
 }  // namespace
