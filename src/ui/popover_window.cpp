@@ -9,6 +9,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 #include <QVariantMap>
 #include <algorithm>
@@ -77,7 +78,9 @@ void PopoverWindow::close() {
   view_->hide();
   QQuickView* closed = view_.release();
   // What the view freed goes back to the system, not only to the heap.
-  connect(closed, &QObject::destroyed, [] { malloc_trim(0); });
+  // Once its children (the engine, the presenters) have gone too: they go
+  // after the window announces its end.
+  connect(closed, &QObject::destroyed, [] { QTimer::singleShot(0, [] { malloc_trim(0); }); });
   closed->deleteLater();
 }
 
