@@ -10,13 +10,17 @@ status=0
 scripts/check_sources.sh || status=1
 
 jobs=$(nproc)
+# Many tests wait on timers, displays and child programs more than they
+# compute: at least four run at once, even on two cores.
+test_jobs=$((jobs < 4 ? 4 : jobs))
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # Line tables only (-g1): stack traces keep their lines, and the build is a
-# quarter faster than with full debug information.
+# quarter faster than with full debug information. The benchmarks are no
+# tests; a build configured by hand has them (NOEDA_BUILD_BENCH=ON).
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNOEDA_WERROR=ON \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+  -DNOEDA_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 cmake --build build/release -j "$jobs"
 
 # The sanitizers watch our own C++: the core and the adapters. The Qt shell's
@@ -27,6 +31,6 @@ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNOEDA_WERROR=ON
   -DNOEDA_SANITIZE=ON -DNOEDA_BUILD_BENCH=OFF -DNOEDA_BUILD_SHELL=OFF -DCMAKE_CXX_FLAGS_DEBUG="-g1"
 cmake --build build/sanitize -j "$jobs"
 
-ctest --test-dir build/release --output-on-failure -j "$jobs" || status=1
-ctest --test-dir build/sanitize --output-on-failure -j "$jobs" || status=1
+ctest --test-dir build/release --output-on-failure -j "$test_jobs" || status=1
+ctest --test-dir build/sanitize --output-on-failure -j "$test_jobs" || status=1
 exit $status
