@@ -2,10 +2,7 @@
 
 namespace noeda::ui {
 
-FreshDay::FreshDay(QObject* parent)
-    : QObject(parent),
-      day_({total_, byType_, sessions_, velocity_}, defaults_, scheduler_),
-      trackers_({app_, type_, rate_, mode_, switches_, project_}) {}
+FreshDay::FreshDay(QObject* parent) : QObject(parent) {}
 
 FreshDay::~FreshDay() = default;
 

@@ -3,18 +3,8 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <QObject>
-#include <cstdint>
-#include <string>
-#include <vector>
 
-#include "model/activity_session.h"
-#include "model/in_memory_defaults_store.h"
-#include "runtime/manual_scheduler.h"
-#include "runtime/published.h"
-#include "store/load_metrics.h"
-#include "tracking/work_mode.h"
-#include "ui/day_store_presenter.h"
-#include "ui/trackers_presenter.h"
+#include "ui/today_values.h"
 
 namespace noeda::ui {
 
@@ -32,24 +22,11 @@ class FreshDay : public QObject {
   explicit FreshDay(QObject* parent = nullptr);
   ~FreshDay() override;
 
-  DayStorePresenter* day() { return &day_; }
-  TrackersPresenter* trackers() { return &trackers_; }
+  DayStorePresenter* day() { return &values_.day; }
+  TrackersPresenter* trackers() { return &values_.trackers; }
 
  private:
-  ManualScheduler scheduler_{TimePoint{}};
-  InMemoryDefaultsStore defaults_;
-  Published<std::int64_t> total_{0};
-  Published<TokensByType> byType_;
-  Published<std::vector<ActivitySession>> sessions_;
-  Published<std::int64_t> velocity_{0};
-  Published<std::string> app_{"\u2014"};
-  Published<TokenType> type_{TokenType::input};
-  Published<std::int64_t> rate_{0};
-  Published<WorkMode> mode_{WorkMode::idle};
-  Published<std::int64_t> switches_{0};
-  Published<std::string> project_{"\u2014"};
-  DayStorePresenter day_;
-  TrackersPresenter trackers_;
+  TodayValues values_;
 };
 
 }  // namespace noeda::ui

@@ -7,13 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "model/in_memory_defaults_store.h"
-#include "runtime/manual_scheduler.h"
-#include "runtime/published.h"
-#include "store/load_metrics.h"
+#include "model/token_type.h"
 #include "tracking/work_mode.h"
-#include "ui/day_store_presenter.h"
-#include "ui/trackers_presenter.h"
+#include "ui/today_values.h"
 
 namespace noeda::test {
 
@@ -25,22 +21,22 @@ class QuickTestToday : public QObject {
   Q_PROPERTY(noeda::ui::TrackersPresenter* trackers READ trackers CONSTANT)
 
  public:
-  ui::DayStorePresenter* day() { return &day_; }
-  ui::TrackersPresenter* trackers() { return &trackers_; }
+  ui::DayStorePresenter* day() { return &values_.day; }
+  ui::TrackersPresenter* trackers() { return &values_.trackers; }
 
   // Back to a fresh day.
   Q_INVOKABLE void reset() {
-    total_ = 0;
-    byType_ = TokensByType{};
-    velocity_ = 0;
-    app_ = "\u2014";
-    type_ = TokenType::input;
-    rate_ = 0;
-    mode_ = WorkMode::idle;
-    switches_ = 0;
-    project_ = "\u2014";
+    values_.total = 0;
+    values_.byType = TokensByType{};
+    values_.velocity = 0;
+    values_.app = "\u2014";
+    values_.type = TokenType::input;
+    values_.rate = 0;
+    values_.mode = WorkMode::idle;
+    values_.switches = 0;
+    values_.project = "\u2014";
   }
-  Q_INVOKABLE void setTotal(qint64 total) { total_ = total; }
+  Q_INVOKABLE void setTotal(qint64 total) { values_.total = total; }
   // Counts by raw type name ("reasoning"); the others go to 0.
   Q_INVOKABLE void setTokens(const QVariantMap& counts) {
     TokensByType byType;
@@ -48,36 +44,23 @@ class QuickTestToday : public QObject {
       if (auto type = tokenTypeFromRawValue(it.key().toStdString()))
         byType[*type] = it.value().toLongLong();
     }
-    byType_ = byType;
+    values_.byType = byType;
   }
-  Q_INVOKABLE void setVelocity(qint64 velocity) { velocity_ = velocity; }
+  Q_INVOKABLE void setVelocity(qint64 velocity) { values_.velocity = velocity; }
   Q_INVOKABLE void setActivity(const QString& app, const QString& type, qint64 rate) {
-    app_ = app.toStdString();
-    if (auto parsed = tokenTypeFromRawValue(type.toStdString())) type_ = *parsed;
-    rate_ = rate;
+    values_.app = app.toStdString();
+    if (auto parsed = tokenTypeFromRawValue(type.toStdString())) values_.type = *parsed;
+    values_.rate = rate;
   }
   // By its label ("Deep Work").
   Q_INVOKABLE void setMode(const QString& label) {
-    if (auto parsed = workModeFromRawValue(label.toStdString())) mode_ = *parsed;
+    if (auto parsed = workModeFromRawValue(label.toStdString())) values_.mode = *parsed;
   }
-  Q_INVOKABLE void setSwitches(qint64 switches) { switches_ = switches; }
-  Q_INVOKABLE void setProject(const QString& project) { project_ = project.toStdString(); }
+  Q_INVOKABLE void setSwitches(qint64 switches) { values_.switches = switches; }
+  Q_INVOKABLE void setProject(const QString& project) { values_.project = project.toStdString(); }
 
  private:
-  ManualScheduler scheduler_{TimePoint{}};
-  InMemoryDefaultsStore defaults_;
-  Published<std::int64_t> total_{0};
-  Published<TokensByType> byType_;
-  Published<std::vector<ActivitySession>> sessions_;
-  Published<std::int64_t> velocity_{0};
-  Published<std::string> app_{"\u2014"};
-  Published<TokenType> type_{TokenType::input};
-  Published<std::int64_t> rate_{0};
-  Published<WorkMode> mode_{WorkMode::idle};
-  Published<std::int64_t> switches_{0};
-  Published<std::string> project_{"\u2014"};
-  ui::DayStorePresenter day_{{total_, byType_, sessions_, velocity_}, defaults_, scheduler_};
-  ui::TrackersPresenter trackers_{{app_, type_, rate_, mode_, switches_, project_}};
+  ui::TodayValues values_;
 };
 
 }  // namespace noeda::test

@@ -8,13 +8,13 @@
 #include <memory>
 
 #include "model/in_memory_defaults_store.h"
-#include "runtime/manual_scheduler.h"
 #include "runtime/published.h"
 #include "store/load_metrics.h"
 #include "tracking/work_mode.h"
 #include "ui/appearance.h"
 #include "ui/day_store_presenter.h"
 #include "ui/saved_render.h"
+#include "ui/today_values.h"
 #include "ui/trackers_presenter.h"
 
 namespace noeda::ui {
@@ -64,7 +64,8 @@ class TodayCardsRender : public ::testing::Test {
     QQmlComponent component(&engine);
     component.setData(todayScene, QUrl());
     window_.reset(qobject_cast<QQuickWindow*>(component.createWithInitialProperties(
-        {{"day", QVariant::fromValue(&day)}, {"trackers", QVariant::fromValue(&trackers)}})));
+        {{"day", QVariant::fromValue(&today.day)},
+         {"trackers", QVariant::fromValue(&today.trackers)}})));
     EXPECT_TRUE(window_) << component.errorString().toStdString();
     if (!window_) return {};
     window_->show();
@@ -90,34 +91,21 @@ class TodayCardsRender : public ::testing::Test {
   }
 
   void fillDay() {
-    total = 18000;
-    byType = TokensByType{{TokenType::reasoning, 7200},
-                          {TokenType::output, 5400},
-                          {TokenType::input, 3600},
-                          {TokenType::ai, 2700}};
-    velocity = 2350;
-    app = "Terminal";
-    type = TokenType::reasoning;
-    rate = 40;
-    mode = WorkMode::coding;
-    switches = 1;
-    project = "noeda";
+    today.total = 18000;
+    today.byType = TokensByType{{TokenType::reasoning, 7200},
+                                {TokenType::output, 5400},
+                                {TokenType::input, 3600},
+                                {TokenType::ai, 2700}};
+    today.velocity = 2350;
+    today.app = "Terminal";
+    today.type = TokenType::reasoning;
+    today.rate = 40;
+    today.mode = WorkMode::coding;
+    today.switches = 1;
+    today.project = "noeda";
   }
 
-  ManualScheduler scheduler{TimePoint{}};
-  InMemoryDefaultsStore defaults;
-  Published<std::int64_t> total{0};
-  Published<TokensByType> byType;
-  Published<std::vector<ActivitySession>> sessions;
-  Published<std::int64_t> velocity{0};
-  Published<std::string> app{"\u2014"};
-  Published<TokenType> type{TokenType::input};
-  Published<std::int64_t> rate{0};
-  Published<WorkMode> mode{WorkMode::idle};
-  Published<std::int64_t> switches{0};
-  Published<std::string> project{"\u2014"};
-  DayStorePresenter day{{total, byType, sessions, velocity}, defaults, scheduler};
-  TrackersPresenter trackers{{app, type, rate, mode, switches, project}};
+  TodayValues today;
   std::unique_ptr<QQuickWindow> window_;
 };
 
