@@ -1,143 +1,135 @@
 #include "ui/card_shadow.h"
 
-#include <QPainter>
-#include <QPainterPath>
+#include <QMutex>
 #include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGTexture>
 #include <algorithm>
-#include <array>
-#include <cmath>
+#include <memory>
 #include <vector>
 
 namespace noeda::ui {
 namespace {
 
-// A blur radius is the standard deviation of the Gaussian, as design tools
-// read it; three box blurs of these widths come close to that Gaussian.
-std::array<int, 3> boxWidths(double sigma) {
-  const double ideal = std::sqrt(12.0 * sigma * sigma / 3.0 + 1.0);
-  int lower = static_cast<int>(std::floor(ideal));
-  if (lower % 2 == 0) --lower;
-  const int upper = lower + 2;
-  const double m =
-      (12.0 * sigma * sigma - 3.0 * lower * lower - 12.0 * lower - 9.0) / (-4.0 * lower - 4.0);
-  const int lowerCount = static_cast<int>(std::round(m));
-  std::array<int, 3> widths{};
-  for (int i = 0; i < 3; ++i) widths[static_cast<std::size_t>(i)] = i < lowerCount ? lower : upper;
-  return widths;
+// The tiles made so far, one per shape and scale: a popover has one or two.
+ShadowTile sharedTile(const ShadowShape& shape, qreal scale) {
+  struct Entry {
+    ShadowShape shape;
+    ShadowTile tile;
+  };
+  static QMutex mutex;  // each window may render on a thread of its own
+  static std::vector<Entry> tiles;
+  const QMutexLocker lock(&mutex);
+  for (const Entry& entry : tiles) {
+    if (entry.shape == shape && entry.tile.scale == scale) return entry.tile;
+  }
+  if (tiles.size() >= 4) tiles.erase(tiles.begin());
+  tiles.push_back({shape, shadowTile(shape, scale)});
+  return tiles.back().tile;
 }
 
-// One box blur along rows (step 1) or columns (step = line length) of an
-// alpha mask, edges treated as transparent.
-void boxBlur(std::vector<float>& values, int lines, int length, int lineStride, int step,
-             int radius) {
-  std::vector<float> line(static_cast<std::size_t>(length));
-  const float scale = 1.0f / static_cast<float>(2 * radius + 1);
-  for (int l = 0; l < lines; ++l) {
-    float* first = values.data() + static_cast<std::ptrdiff_t>(l) * lineStride;
-    for (int i = 0; i < length; ++i) line[static_cast<std::size_t>(i)] = first[i * step];
-    float sum = 0;
-    for (int i = 0; i <= std::min(radius, length - 1); ++i)
-      sum += line[static_cast<std::size_t>(i)];
-    for (int i = 0; i < length; ++i) {
-      first[i * step] = sum * scale;
-      const int entering = i + radius + 1;
-      const int leaving = i - radius;
-      if (entering < length) sum += line[static_cast<std::size_t>(entering)];
-      if (leaving >= 0) sum -= line[static_cast<std::size_t>(leaving)];
+// The pieces of one shadow over the texture they share, which this node owns.
+class ShadowNode : public QSGNode {
+ public:
+  std::unique_ptr<QSGTexture> texture;
+  ShadowShape shape;
+  qreal scale = 0;
+  QSizeF wholeSize;  // empty while the tile is stretched
+
+  QSGImageNode* piece(QQuickWindow* window, int index) {
+    while (childCount() <= index) {
+      QSGImageNode* node = window->createImageNode();
+      node->setOwnsTexture(false);
+      node->setFiltering(QSGTexture::Nearest);
+      appendChildNode(node);
+    }
+    return static_cast<QSGImageNode*>(childAtIndex(index));
+  }
+  void keepPieces(int count) {
+    while (childCount() > count) {
+      QSGNode* last = lastChild();
+      removeChildNode(last);
+      delete last;
     }
   }
-}
+};
 
 }  // namespace
 
-CardShadow::CardShadow(QQuickItem* parent) : QQuickPaintedItem(parent) {
-  setAntialiasing(true);
-  connect(this, &QQuickItem::widthChanged, this, &CardShadow::reshape);
-  connect(this, &QQuickItem::heightChanged, this, &CardShadow::reshape);
+CardShadow::CardShadow(QQuickItem* parent) : QQuickItem(parent) {
+  setFlag(ItemHasContents);
+  connect(this, &QQuickItem::widthChanged, this, &QQuickItem::update);
+  connect(this, &QQuickItem::heightChanged, this, &QQuickItem::update);
 }
 
 void CardShadow::setCornerRadius(qreal radius) {
-  if (radius == cornerRadius_) return;
-  cornerRadius_ = radius;
+  if (radius == shape_.cornerRadius) return;
+  shape_.cornerRadius = radius;
   reshape();
 }
 
 void CardShadow::setBlurRadius(qreal radius) {
-  if (radius == blurRadius_) return;
-  blurRadius_ = std::max<qreal>(radius, 0);
+  radius = std::max<qreal>(radius, 0);
+  if (radius == shape_.blurRadius) return;
+  shape_.blurRadius = radius;
   reshape();
 }
 
 void CardShadow::setOffsetY(qreal offset) {
-  if (offset == offsetY_) return;
-  offsetY_ = offset;
+  if (offset == shape_.offsetY) return;
+  shape_.offsetY = offset;
   reshape();
 }
 
 void CardShadow::setColor(const QColor& color) {
-  if (color == color_) return;
-  color_ = color;
+  if (color == shape_.color) return;
+  shape_.color = color;
   reshape();
 }
 
-qreal CardShadow::margin() const { return std::ceil(3 * blurRadius_ + std::abs(offsetY_)); }
-
 void CardShadow::reshape() {
-  cached_ = QImage();
   emit shapeChanged();
   update();
 }
 
-void CardShadow::paint(QPainter* painter) {
-  const qreal scale = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-  const QSize pixels(static_cast<int>(std::ceil(width() * scale)),
-                     static_cast<int>(std::ceil(height() * scale)));
-  if (pixels.isEmpty()) return;
-  if (cached_.size() != pixels) cached_ = render(pixels, scale);
-  painter->drawImage(QRectF(0, 0, width(), height()), cached_);
-}
-
-QImage CardShadow::render(QSize pixels, qreal scale) const {
-  QImage mask(pixels, QImage::Format_Alpha8);
-  mask.fill(0);
-  {
-    QPainter shape(&mask);
-    shape.setRenderHint(QPainter::Antialiasing);
-    shape.scale(scale, scale);
-    const qreal inset = margin();
-    QPainterPath path;
-    path.addRoundedRect(QRectF(inset, inset + offsetY_, width() - 2 * inset, height() - 2 * inset),
-                        cornerRadius_, cornerRadius_);
-    shape.fillPath(path, Qt::black);
+QSGNode* CardShadow::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+  const QSizeF points(width(), height());
+  if (points.isEmpty() || window() == nullptr) {
+    delete old;
+    return nullptr;
+  }
+  auto* node = static_cast<ShadowNode*>(old);
+  if (node == nullptr) node = new ShadowNode;
+  const qreal scale = window()->effectiveDevicePixelRatio();
+  const ShadowTile tile = sharedTile(shape_, scale);
+  const bool stretched = tileFits(tile, points);
+  const QSizeF wholeSize = stretched ? QSizeF() : points;
+  if (!node->texture || node->shape != shape_ || node->scale != scale ||
+      node->wholeSize != wholeSize) {
+    const QImage image = stretched ? tile.image : drawShadow(shape_, points, scale);
+    node->texture.reset(window()->createTextureFromImage(image));
+    node->shape = shape_;
+    node->scale = scale;
+    node->wholeSize = wholeSize;
   }
 
-  const int w = pixels.width();
-  const int h = pixels.height();
-  std::vector<float> alpha(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-  for (int y = 0; y < h; ++y) {
-    const uchar* row = mask.constScanLine(y);
-    for (int x = 0; x < w; ++x) alpha[static_cast<std::size_t>(y * w + x)] = row[x];
-  }
-  if (blurRadius_ > 0) {
-    for (int width : boxWidths(blurRadius_ * scale)) {
-      const int radius = (width - 1) / 2;
-      boxBlur(alpha, h, w, w, 1, radius);
-      boxBlur(alpha, w, h, 1, w, radius);
+  if (stretched) {
+    const ShadowSlices slices = shadowSlices(tile, points);
+    for (int index = 0; index < static_cast<int>(slices.size()); ++index) {
+      QSGImageNode* piece = node->piece(window(), index);
+      piece->setTexture(node->texture.get());
+      piece->setSourceRect(slices[static_cast<std::size_t>(index)].source);
+      piece->setRect(slices[static_cast<std::size_t>(index)].target);
     }
+    node->keepPieces(static_cast<int>(slices.size()));
+  } else {
+    QSGImageNode* piece = node->piece(window(), 0);
+    piece->setTexture(node->texture.get());
+    piece->setSourceRect(QRectF(QPointF(), node->texture->textureSize()));
+    piece->setRect(QRectF(QPointF(), points));
+    node->keepPieces(1);
   }
-
-  QImage shadow(pixels, QImage::Format_ARGB32_Premultiplied);
-  const QRgb premultiplied = qPremultiply(color_.rgba());
-  for (int y = 0; y < h; ++y) {
-    auto* row = reinterpret_cast<QRgb*>(shadow.scanLine(y));
-    for (int x = 0; x < w; ++x) {
-      const float coverage = std::clamp(alpha[static_cast<std::size_t>(y * w + x)], 0.0f, 255.0f);
-      const auto weight = static_cast<int>(std::lround(coverage));
-      row[x] = qRgba(qRed(premultiplied) * weight / 255, qGreen(premultiplied) * weight / 255,
-                     qBlue(premultiplied) * weight / 255, qAlpha(premultiplied) * weight / 255);
-    }
-  }
-  return shadow;
+  return node;
 }
 
 }  // namespace noeda::ui

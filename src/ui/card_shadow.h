@@ -3,16 +3,18 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <QColor>
-#include <QImage>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
+
+#include "ui/shadow_tile.h"
 
 namespace noeda::ui {
 
-// The soft shadow under a card: a rounded rectangle of `color`, moved
-// `offsetY` down and blurred by `blurRadius`, painted on the CPU because the
-// software scene graph drops shader effects. The item extends `margin`
-// beyond the card on every side, room for the blur and the offset.
-class CardShadow : public QQuickPaintedItem {
+// The soft shadow under a card, drawn on the CPU because the software scene
+// graph drops shader effects. The item extends `margin` beyond the card on
+// every side, room for the blur and the offset. Every card of a shape
+// shares one small tile, stretched along its middle: a shadow as large as
+// its card would cost each card a full-size image.
+class CardShadow : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(qreal cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY shapeChanged)
@@ -24,30 +26,26 @@ class CardShadow : public QQuickPaintedItem {
  public:
   explicit CardShadow(QQuickItem* parent = nullptr);
 
-  void paint(QPainter* painter) override;
-
-  qreal cornerRadius() const { return cornerRadius_; }
+  qreal cornerRadius() const { return shape_.cornerRadius; }
   void setCornerRadius(qreal radius);
-  qreal blurRadius() const { return blurRadius_; }
+  qreal blurRadius() const { return shape_.blurRadius; }
   void setBlurRadius(qreal radius);
-  qreal offsetY() const { return offsetY_; }
+  qreal offsetY() const { return shape_.offsetY; }
   void setOffsetY(qreal offset);
-  QColor color() const { return color_; }
+  QColor color() const { return shape_.color; }
   void setColor(const QColor& color);
-  qreal margin() const;
+  qreal margin() const { return shape_.margin(); }
 
  signals:
   void shapeChanged();
 
+ protected:
+  QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+
  private:
-  QImage render(QSize pixels, qreal scale) const;
   void reshape();
 
-  qreal cornerRadius_ = 10;
-  qreal blurRadius_ = 3;
-  qreal offsetY_ = 1;
-  QColor color_ = QColor(0, 0, 0, 18);  // black at 7 %
-  QImage cached_;
+  ShadowShape shape_;
 };
 
 }  // namespace noeda::ui

@@ -3,14 +3,18 @@
 #include <QColor>
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "ui/appearance.h"
 #include "ui/saved_render.h"
+#include "ui/shadow_tile.h"
 
 namespace noeda::ui {
 namespace {
@@ -64,6 +68,47 @@ TEST(CardLook, TheShadowFallsBelowTheCardAndFadesOut) {
     // Rounded corners: the very corner shows the window, not the card.
     EXPECT_NE(image.pixelColor(20, 20).rgb(), palette.controlBackground.rgb()) << name;
   }
+}
+
+// The largest difference of any channel between two images of one size.
+int largestDifference(const QImage& a, const QImage& b) {
+  int largest = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y);
+      const QRgb q = b.pixel(x, y);
+      largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                          std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+    }
+  }
+  return largest;
+}
+
+TEST(CardLook, AStretchedTileDrawsTheSameShadowAsOneDrawnWhole) {
+  const ShadowShape shape;
+  const QSizeF card(300, 140);
+  for (const qreal scale : {1.0, 1.5, 2.0}) {
+    const ShadowTile tile = shadowTile(shape, scale);
+    ASSERT_TRUE(tileFits(tile, card)) << scale;
+    QImage stretched(QSize(qRound(card.width() * scale), qRound(card.height() * scale)),
+                     QImage::Format_ARGB32_Premultiplied);
+    stretched.fill(Qt::transparent);
+    stretched.setDevicePixelRatio(scale);
+    {
+      QPainter painter(&stretched);
+      for (const ShadowSlice& slice : shadowSlices(tile, card)) {
+        painter.drawImage(slice.target, tile.image, slice.source);
+      }
+    }
+    stretched.setDevicePixelRatio(1);
+    const QImage whole = drawShadow(shape, card, scale);
+    ASSERT_EQ(whole.size(), stretched.size()) << scale;
+    EXPECT_LE(largestDifference(whole, stretched), 1) << scale;
+    // The tile is small: a card's shadow no longer costs an image of its size.
+    EXPECT_LT(tile.image.width() * tile.image.height(), whole.width() * whole.height() / 4);
+  }
+  // A card narrower than the tile gets its shadow drawn whole.
+  EXPECT_FALSE(tileFits(shadowTile(shape, 1), QSizeF(40, 300)));
 }
 
 }  // namespace
