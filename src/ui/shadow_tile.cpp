@@ -124,11 +124,10 @@ ShadowSlices shadowSlices(const ShadowTile& tile, QSizeF points) {
   ShadowSlices slices;
   for (std::size_t row = 0; row < 3; ++row) {
     for (std::size_t column = 0; column < 3; ++column) {
-      slices[row * 3 + column] = {
-          QRectF(QPointF(sourceX[column], sourceX[row]),
-                 QPointF(sourceX[column + 1], sourceX[row + 1])),
-          QRectF(QPointF(targetX[column], targetY[row]),
-                 QPointF(targetX[column + 1], targetY[row + 1]))};
+      slices[row * 3 + column] = {QRectF(QPointF(sourceX[column], sourceX[row]),
+                                         QPointF(sourceX[column + 1], sourceX[row + 1])),
+                                  QRectF(QPointF(targetX[column], targetY[row]),
+                                         QPointF(targetX[column + 1], targetY[row + 1]))};
     }
   }
   return slices;
