@@ -1,10 +1,9 @@
 #include "alerts/sha256.h"
 
 #include <fcntl.h>
-#include <openssl/evp.h>
+#include <gcrypt.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <memory>
 
@@ -14,27 +13,40 @@ namespace {
 
 constexpr std::size_t kChunkSize = 65536;
 
-struct DigestContextDeleter {
-  void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
-};
-using DigestContext = std::unique_ptr<EVP_MD_CTX, DigestContextDeleter>;
-
-DigestContext newSha256() {
-  DigestContext context(EVP_MD_CTX_new());
-  if (context && EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) context.reset();
-  return context;
+// libgcrypt is in every process on the session bus already (libdbus loads it
+// through libsystemd), so hashing costs no library of its own. Its
+// initialisation runs once, unless another part of the process did it.
+bool gcryptReady() {
+  static const bool ready = [] {
+    if (gcry_control(GCRYCTL_INITIALIZATION_FINISHED_P) != 0) return true;
+    if (gcry_check_version(GCRYPT_VERSION) == nullptr) return false;
+    gcry_control(GCRYCTL_DISABLE_SECMEM, 0);  // digests of public files need no secure memory
+    gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
+    return true;
+  }();
+  return ready;
 }
 
-std::optional<std::string> finish(EVP_MD_CTX* context) {
-  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-  unsigned int length = 0;
-  if (EVP_DigestFinal_ex(context, digest.data(), &length) != 1) return std::nullopt;
+struct DigestDeleter {
+  void operator()(gcry_md_hd_t digest) const { gcry_md_close(digest); }
+};
+using Digest = std::unique_ptr<gcry_md_handle, DigestDeleter>;
+
+Digest newSha256() {
+  gcry_md_hd_t digest = nullptr;
+  if (!gcryptReady() || gcry_md_open(&digest, GCRY_MD_SHA256, 0) != 0) return nullptr;
+  return Digest(digest);
+}
+
+std::string finish(gcry_md_hd_t digest) {
+  const unsigned char* bytes = gcry_md_read(digest, GCRY_MD_SHA256);
+  const unsigned int length = gcry_md_get_algo_dlen(GCRY_MD_SHA256);
   constexpr char digits[] = "0123456789abcdef";
   std::string hex;
   hex.reserve(2 * length);
   for (unsigned int i = 0; i < length; ++i) {
-    hex += digits[digest[i] >> 4];
-    hex += digits[digest[i] & 0x0f];
+    hex += digits[bytes[i] >> 4];
+    hex += digits[bytes[i] & 0x0f];
   }
   return hex;
 }
@@ -49,27 +61,26 @@ struct FileDescriptor {
 }  // namespace
 
 std::string sha256Hex(std::string_view bytes) {
-  DigestContext context = newSha256();
-  if (!context || EVP_DigestUpdate(context.get(), bytes.data(), bytes.size()) != 1) return {};
-  return finish(context.get()).value_or(std::string());
+  const Digest digest = newSha256();
+  if (!digest) return {};
+  gcry_md_write(digest.get(), bytes.data(), bytes.size());
+  return finish(digest.get());
 }
 
 std::optional<std::string> sha256HexOfFile(const std::string& path) {
   const FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
   if (file.fd < 0) return std::nullopt;
-  DigestContext context = newSha256();
-  if (!context) return std::nullopt;
+  const Digest digest = newSha256();
+  if (!digest) return std::nullopt;
   auto chunk = std::make_unique_for_overwrite<unsigned char[]>(kChunkSize);
   for (;;) {
     const ssize_t count = ::read(file.fd, chunk.get(), kChunkSize);
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) return std::nullopt;
     if (count == 0) break;
-    if (EVP_DigestUpdate(context.get(), chunk.get(), static_cast<std::size_t>(count)) != 1) {
-      return std::nullopt;
-    }
+    gcry_md_write(digest.get(), chunk.get(), static_cast<std::size_t>(count));
   }
-  return finish(context.get());
+  return finish(digest.get());
 }
 
 }  // namespace noeda
