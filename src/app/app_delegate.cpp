@@ -15,6 +15,8 @@
 #include "app/status_menu.h"
 #include "app/storage_notice.h"
 #include "model/app_preferences.h"
+#include "platform/browser/bridge_names.h"
+#include "platform/browser/socket_browser_bridge.h"
 #include "platform/dbus/freedesktop_notification_center.h"
 #include "platform/desktop/application_identities.h"
 #include "platform/fetch/process_http_client.h"
@@ -35,6 +37,7 @@
 #include "store/demo_data.h"
 #include "store/export_manager.h"
 #include "tracking/activity_monitor.h"
+#include "tracking/browser_ai_tracker.h"
 #include "tracking/repository_activity_monitor.h"
 #include "tracking/saved_file_kind.h"
 #include "tracking/session_context_engine.h"
@@ -106,6 +109,8 @@ AppDelegate::~AppDelegate() {
   // still reach the defaults, the notifications, the network and processes,
   // so those go after it.
   shell_ = ShellParts{};
+  browserTracker_.reset();
+  browserBridge_.reset();
   repositoryMonitor_.reset();
   monitor_.reset();
   context_.reset();
@@ -155,7 +160,7 @@ void AppDelegate::applicationWillTerminate() {
   monitor_->stop();
   repositoryMonitor_->stop();
   context_->stop();
-  // The browser tracker stops here.
+  browserTracker_->stop();
   // The hand-over reaches the ledger through the main queue; the event loop
   // may have run for the last time, so deliver it now.
   QCoreApplication::sendPostedEvents();
@@ -177,14 +182,29 @@ void AppDelegate::createTrackers() {
   repositoryMonitor_ = std::make_unique<RepositoryActivityMonitor>(
       *scheduler_, *store_, context_->mode, *journal_, *processes_,
       findExecutable("/usr/bin/git", "git"));
-  // The browser tracker is made here, with the store.
+  // The hosts the browsers start report their tabs over a socket; a host
+  // counts for the browser that is its parent, named as the workspace names
+  // that browser's windows.
+  browserBridge_ = std::make_unique<SocketBrowserBridge>(
+      browserBridgeSocketPath(), [this](pid_t browser) -> std::optional<std::string> {
+        return identities_->identify(WindowOwner{static_cast<int>(browser), {}, {}})
+            .bundleIdentifier;
+      });
+  browserTracker_ = std::make_unique<BrowserAITracker>(
+      *scheduler_, *store_, *defaults_, *workspace_, *browserBridge_,
+      [this](std::function<void()> handler) {
+        const QMetaObject::Connection connection =
+            connect(this, &AppDelegate::noedaOnboardingComplete, this, std::move(handler));
+        return Subscription([connection] { QObject::disconnect(connection); });
+      });
 }
 
 void AppDelegate::startTrackers() {
   monitor_->start();
   repositoryMonitor_->start();
   context_->start();
-  // The browser tracker starts here.
+  if (!browserBridge_->start()) debugLog("browser bridge: not listening; no browser is read");
+  browserTracker_->start();
 }
 
 void AppDelegate::bindStatusItem() {

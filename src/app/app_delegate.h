@@ -14,6 +14,7 @@ namespace noeda {
 
 class ActivityMonitor;
 class ApplicationIdentities;
+class BrowserAITracker;
 class Calendar;
 class DayStore;
 class ExportManager;
@@ -27,6 +28,7 @@ class QtSaveDialog;
 class QtScheduler;
 class RepositoryActivityMonitor;
 class SessionContextEngine;
+class SocketBrowserBridge;
 class SqliteDefaultsStore;
 class UpdateChecker;
 class X11Workspace;
@@ -75,6 +77,7 @@ class AppDelegate final : public QObject {
   ActivityMonitor* activityMonitor() { return monitor_.get(); }
   SessionContextEngine* contextEngine() { return context_.get(); }
   RepositoryActivityMonitor* repositoryMonitor() { return repositoryMonitor_.get(); }
+  BrowserAITracker* browserTracker() { return browserTracker_.get(); }
 
  Q_SIGNALS:
   // Once the services exist, then after every change to the defaults
@@ -117,9 +120,8 @@ class AppDelegate final : public QObject {
   std::unique_ptr<SessionContextEngine> context_;
   std::unique_ptr<ActivityMonitor> monitor_;
   std::unique_ptr<RepositoryActivityMonitor> repositoryMonitor_;
-  // The browser tracker joins here when it exists: made in createTrackers,
-  // started after the repository monitor, stopped after the context engine,
-  // and waiting for noedaOnboardingComplete.
+  std::unique_ptr<SocketBrowserBridge> browserBridge_;
+  std::unique_ptr<BrowserAITracker> browserTracker_;
 
   ShellFactory makeShell_;
   ShellParts shell_;

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "alerts/update_site.h"
@@ -212,6 +213,22 @@ TEST_F(AppDelegateTest, AFirstLaunchOpensThePopoverByItselfAndLoginIsRegisteredW
     EXPECT_EQ(registrations_, c.registrations) << c.hasLaunched;
     delegate_.reset();
   }
+}
+
+// The browsers' hosts find its socket while it runs, and nothing after.
+TEST_F(AppDelegateTest, TheBrowserSocketLivesWithIt) {
+  const std::filesystem::path socket = folder_.path() / "noeda" / "browser-bridge.sock";
+  launch();
+  ASSERT_TRUE(std::filesystem::is_socket(socket));
+  // Only this user may reach it.
+  const auto permissions = [](const std::filesystem::path& path) {
+    return std::filesystem::status(path).permissions() & std::filesystem::perms::all;
+  };
+  EXPECT_EQ(permissions(socket.parent_path()), std::filesystem::perms::owner_all);
+  EXPECT_EQ(permissions(socket),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  delegate_.reset();
+  EXPECT_FALSE(std::filesystem::exists(socket));
 }
 
 }  // namespace
