@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+
+#include "tracking/browser_bridge.h"
+
+namespace noeda::test {
+
+// A bridge whose connected browsers the test names by identity.
+class FakeBrowserBridge final : public BrowserBridge {
+ public:
+  std::set<std::string> connected;
+
+  std::optional<std::string> activeTabURL(const std::string&) override { return std::nullopt; }
+  bool isConnected(const std::string& bundleIdentifier) override {
+    return connected.contains(bundleIdentifier);
+  }
+};
+
+}  // namespace noeda::test
