@@ -17,6 +17,7 @@
 
 #include "platform/x11/x11_popover_hints.h"
 #include "runtime/log.h"
+#include "ui/browser_connections_presenter.h"
 #include "ui/dashboard.h"
 #include "ui/preferences_presenter.h"
 #include "ui/ui_fonts.h"
@@ -97,7 +98,8 @@ void PopoverWindow::make() {
   Dashboard* dashboard = makeDashboard_ ? makeDashboard_().release() : nullptr;
   if (dashboard) dashboard->setParent(view_.get());
   view_->setInitialProperties({{QStringLiteral("preferences"), QVariant::fromValue(&preferences_)},
-                               {QStringLiteral("presenters"), QVariant::fromValue(dashboard)}});
+                               {QStringLiteral("presenters"), QVariant::fromValue(dashboard)},
+                               {QStringLiteral("browsers"), QVariant::fromValue(browsers_)}});
   view_->setSource(rootView);
   if (QQuickItem* root = view_->rootObject()) {
     connect(root, SIGNAL(onboardingComplete()), this, SIGNAL(onboardingComplete()));

@@ -15,6 +15,7 @@ class X11PopoverHints;
 
 namespace noeda::ui {
 
+class BrowserConnectionsPresenter;
 class Dashboard;
 class PreferencesPresenter;
 
@@ -36,6 +37,10 @@ class PopoverWindow : public QObject {
   explicit PopoverWindow(PreferencesPresenter& preferences, DashboardFactory makeDashboard = {},
                          QObject* parent = nullptr);
   ~PopoverWindow() override;
+
+  // The welcome's browser line, from the next opening on; the presenter
+  // outlives the window. Without one the line leaves the browsers out.
+  void setBrowserConnections(BrowserConnectionsPresenter* browsers) { browsers_ = browsers; }
 
   // Hides the popover when it is shown; otherwise shows it under the point
   // (without one, against the screen edge nearest the pointer, at its x),
@@ -62,6 +67,7 @@ class PopoverWindow : public QObject {
 
   PreferencesPresenter& preferences_;
   DashboardFactory makeDashboard_;
+  BrowserConnectionsPresenter* browsers_ = nullptr;
   std::unique_ptr<QQuickView> view_;
   std::unique_ptr<X11PopoverHints> x11_;
 };

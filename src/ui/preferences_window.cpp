@@ -9,6 +9,7 @@
 #include <QVariantMap>
 
 #include "runtime/log.h"
+#include "ui/browser_connections_presenter.h"
 #include "ui/login_item_presenter.h"
 #include "ui/preferences_presenter.h"
 #include "ui/ui_fonts.h"
@@ -36,7 +37,8 @@ void PreferencesWindow::make() {
   view_->setMaximumSize(contentSize);
   view_->resize(contentSize);
   view_->setInitialProperties({{QStringLiteral("preferences"), QVariant::fromValue(&preferences_)},
-                               {QStringLiteral("loginItem"), QVariant::fromValue(&loginItem_)}});
+                               {QStringLiteral("loginItem"), QVariant::fromValue(&loginItem_)},
+                               {QStringLiteral("browsers"), QVariant::fromValue(browsers_)}});
   view_->setSource(preferencesView);
   for (const auto& error : view_->errors())
     debugLog("preferences: " + error.toString().toStdString());

@@ -8,6 +8,7 @@ class QQuickView;
 
 namespace noeda::ui {
 
+class BrowserConnectionsPresenter;
 class LoginItemPresenter;
 class PreferencesPresenter;
 
@@ -26,6 +27,10 @@ class PreferencesWindow : public QObject {
                     QObject* parent = nullptr);
   ~PreferencesWindow() override;
 
+  // The System tab's browser rows, before the first show(); the presenter
+  // outlives the window. Without one the tab lists no browsers.
+  void setBrowserConnections(BrowserConnectionsPresenter* browsers) { browsers_ = browsers; }
+
   // Centred on the screen the first time, then where the user left it; in
   // front and focused.
   void show();
@@ -42,6 +47,7 @@ class PreferencesWindow : public QObject {
 
   PreferencesPresenter& preferences_;
   LoginItemPresenter& loginItem_;
+  BrowserConnectionsPresenter* browsers_ = nullptr;
   std::unique_ptr<QQuickView> view_;
 };
 

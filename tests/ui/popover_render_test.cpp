@@ -12,6 +12,9 @@
 #include "model/in_memory_defaults_store.h"
 #include "runtime/manual_scheduler.h"
 #include "ui/appearance.h"
+#include "ui/browser_connections_presenter.h"
+#include "ui/fake_browser_bridge.h"
+#include "ui/fake_pasteboard.h"
 #include "ui/preferences_presenter.h"
 #include "ui/saved_render.h"
 
@@ -24,6 +27,7 @@ import Noeda
 Window {
     width: 380; height: 460
     property alias preferences: root.preferences
+    property alias browsers: root.browsers
     RootPopoverView { id: root }
 }
 )";
@@ -40,7 +44,8 @@ class PopoverRender : public ::testing::Test {
     QQmlComponent component(&engine);
     component.setData(popoverScene, QUrl());
     std::unique_ptr<QObject> object(
-        component.createWithInitialProperties({{"preferences", QVariant::fromValue(&presenter)}}));
+        component.createWithInitialProperties({{"preferences", QVariant::fromValue(&presenter)},
+                                               {"browsers", QVariant::fromValue(&browsers)}}));
     EXPECT_TRUE(object) << component.errorString().toStdString();
     auto* window = qobject_cast<QQuickWindow*>(object.get());
     if (!window) return {};
@@ -58,6 +63,15 @@ class PopoverRender : public ::testing::Test {
   ManualScheduler scheduler{TimePoint{}};
   InMemoryDefaultsStore defaults;
   PreferencesPresenter presenter{defaults, scheduler};
+  test::FakeBrowserBridge bridge{{"chromium"}};
+  test::FakePasteboard pasteboard;
+  // One browser of each state, the welcome's longest lines.
+  BrowserConnectionsPresenter browsers{
+      {{"Chromium", BrowserFamily::chromium, {"chromium"}, "chrome://extensions", false, "", ""},
+       {"Firefox ESR", BrowserFamily::firefox, {"firefox-esr"}, "about:addons", true, "", ""}},
+      bridge,
+      pasteboard,
+      {}};
 };
 
 const std::pair<Appearance::Choice, const char*> appearances[] = {

@@ -13,7 +13,10 @@
 #include "model/in_memory_defaults_store.h"
 #include "runtime/manual_scheduler.h"
 #include "ui/appearance.h"
+#include "ui/browser_connections_presenter.h"
+#include "ui/fake_browser_bridge.h"
 #include "ui/fake_login_item.h"
+#include "ui/fake_pasteboard.h"
 #include "ui/login_item_presenter.h"
 #include "ui/preferences_presenter.h"
 #include "ui/saved_render.h"
@@ -30,7 +33,29 @@ class PreferencesWindowTest : public ::testing::Test {
   test::FakeLoginItem loginItem;
   PreferencesPresenter preferences{defaults, scheduler};
   LoginItemPresenter loginItemPresenter{loginItem};
+  test::FakeBrowserBridge bridge;
+  test::FakePasteboard pasteboard;
+  BrowserConnectionsPresenter browsers{
+      {{"Chromium", BrowserFamily::chromium, {"chromium"}, "chrome://extensions", false, "", ""},
+       {"Firefox ESR", BrowserFamily::firefox, {"firefox-esr"}, "about:addons", true, "", ""},
+       {"Brave",
+        BrowserFamily::chromium,
+        {"brave-browser"},
+        "brave://extensions",
+        false,
+        "",
+        "cannot create /home/u/.config/BraveSoftware/Brave-Browser/NativeMessagingHosts: "
+        "Permission denied"}},
+      bridge,
+      pasteboard,
+      {QStringLiteral("/usr/share/noeda/browser-extension"),
+       QStringLiteral("/usr/share/noeda/browser-extension-firefox.xpi")}};
   PreferencesWindow host{preferences, loginItemPresenter};
+
+  PreferencesWindowTest() {
+    host.setBrowserConnections(&browsers);
+    bridge.connected = {"chromium"};
+  }
 
   QQuickItem* view() const { return host.window()->rootObject(); }
 };
@@ -86,6 +111,15 @@ TEST_F(PreferencesWindowTest, EveryTabDrawsOnTheWindowBackground) {
           << name << " tab " << tab;
       test::keepForLooking(image, QStringLiteral("preferences-%1-%2.png").arg(tab).arg(name));
     }
+    // The System tab's browser rows, scrolled to their end.
+    QQuickItem* page = view()->findChild<QQuickItem*>(QStringLiteral("systemPage"));
+    while (page && !page->inherits("QQuickFlickable")) page = page->parentItem();
+    ASSERT_NE(page, nullptr);
+    const qreal end = page->property("contentHeight").toReal() - page->height();
+    page->setProperty("contentY", std::max<qreal>(0, end));
+    test::keepForLooking(host.window()->grabWindow(),
+                         QStringLiteral("preferences-2-end-%1.png").arg(name));
+    page->setProperty("contentY", 0);
   }
   Appearance::instance().setChoice(Appearance::Choice::followDesktop);
 }

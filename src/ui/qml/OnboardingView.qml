@@ -7,6 +7,10 @@ import Noeda
 Rectangle {
     id: view
 
+    // The browsers found and the extension's state in each; none: the
+    // line says only what the extension does.
+    property BrowserConnectionsPresenter browsers
+
     signal dismiss()
 
     property bool finished: false
@@ -79,11 +83,13 @@ Rectangle {
                 description: "Inspired by neuroscience research on prefrontal glutamate saturation."
             }
             FeatureRow {
+                objectName: "browserRow"
                 width: parent.width
                 icon: "safari"
                 color: Appearance.orange
-                title: "One permission needed"
-                description: "Your browser will ask once to allow Noeda's extension, which reads the active tab's address when you open Claude or ChatGPT."
+                title: "One extension per browser"
+                description: view.browsers ? view.browsers.onboardingText
+                                           : "Noeda's browser extension reads the active tab's address when you open Claude or ChatGPT."
             }
         }
 
@@ -112,5 +118,14 @@ Rectangle {
     Shortcut {
         sequences: ["Ctrl+Return", "Ctrl+Enter"]
         onActivated: view.finish()
+    }
+
+    // The user may add the extension while reading this.
+    Timer {
+        interval: 2000
+        repeat: true
+        triggeredOnStart: true
+        running: view.browsers !== null && view.visible
+        onTriggered: view.browsers.refresh()
     }
 }

@@ -11,6 +11,7 @@ Pane {
 
     property PreferencesPresenter preferences
     property LoginItemPresenter loginItem
+    property BrowserConnectionsPresenter browsers
     property alias selectedTab: tabs.currentIndex
     readonly property alias pages: pages
 
@@ -102,6 +103,7 @@ Pane {
                     objectName: "systemPage"
                     width: parent.width
                     loginItem: view.loginItem
+                    browsers: view.browsers
                 }
             }
         }

@@ -10,6 +10,8 @@ Item {
     property PreferencesPresenter preferences
     // The cards' presenters; none: every card shows its empty state.
     property Dashboard presenters
+    // The browsers' connections for the welcome; none: it leaves them out.
+    property BrowserConnectionsPresenter browsers
     readonly property bool hasLaunched: preferences ? preferences.hasLaunchedBefore : false
     readonly property alias onboarding: onboardingLoader
     readonly property alias dashboard: dashboardLoader
@@ -49,6 +51,7 @@ Item {
             }
         }
         sourceComponent: OnboardingView {
+            browsers: root.browsers
             onDismiss: {
                 root.preferences.hasLaunchedBefore = true
                 root.onboardingComplete()

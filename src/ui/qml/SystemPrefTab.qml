@@ -1,11 +1,13 @@
 import QtQuick
 import Noeda
 
-// How the program starts and where this copy came from.
+// How the program starts, where this copy came from, and the browsers it
+// reads the active tab of.
 Column {
     id: tab
 
     property LoginItemPresenter loginItem
+    property BrowserConnectionsPresenter browsers
 
     spacing: 16
 
@@ -28,5 +30,11 @@ Column {
                 font: TextStyles.body
             }
         }
+    }
+
+    BrowserConnectionsSection {
+        objectName: "browserSection"
+        width: tab.width
+        browsers: tab.browsers
     }
 }
