@@ -16,6 +16,7 @@
 #include "app/storage_notice.h"
 #include "model/app_preferences.h"
 #include "platform/browser/bridge_names.h"
+#include "platform/browser/host_registration.h"
 #include "platform/browser/socket_browser_bridge.h"
 #include "platform/dbus/freedesktop_notification_center.h"
 #include "platform/desktop/application_identities.h"
@@ -173,6 +174,10 @@ void AppDelegate::commitCountedTime() {
   QCoreApplication::sendPostedEvents();
 }
 
+BrowserBridge& AppDelegate::browserBridge() { return *browserBridge_; }
+
+Pasteboard& AppDelegate::pasteboard() { return *pasteboard_; }
+
 void AppDelegate::createTrackers() {
   context_ = std::make_unique<SessionContextEngine>(*scheduler_, *workspace_, *defaults_, *store_,
                                                     *notifications_);
@@ -182,6 +187,9 @@ void AppDelegate::createTrackers() {
   repositoryMonitor_ = std::make_unique<RepositoryActivityMonitor>(
       *scheduler_, *store_, context_->mode, *journal_, *processes_,
       findExecutable("/usr/bin/git", "git"));
+  // Written before the views exist, so the welcome can already tell which
+  // browsers have the extension connected.
+  browsers_ = registerHostWithInstalledBrowsers(programFile("noeda-browser-host"));
   // The hosts the browsers start report their tabs over a socket; a host
   // counts for the browser that is its parent, named as the workspace names
   // that browser's windows.

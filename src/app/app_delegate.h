@@ -4,9 +4,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/shell_parts.h"
 #include "model/status_item.h"
+#include "platform/browser/found_browser.h"
 #include "runtime/scheduler.h"
 #include "runtime/subscription.h"
 
@@ -15,12 +17,14 @@ namespace noeda {
 class ActivityMonitor;
 class ApplicationIdentities;
 class BrowserAITracker;
+class BrowserBridge;
 class Calendar;
 class DayStore;
 class ExportManager;
 class FreedesktopNotificationCenter;
 class InotifyChangeJournal;
 class NotificationManager;
+class Pasteboard;
 class PosixProcessRunner;
 class ProcessHttpClient;
 class QtPasteboard;
@@ -78,6 +82,10 @@ class AppDelegate final : public QObject {
   SessionContextEngine* contextEngine() { return context_.get(); }
   RepositoryActivityMonitor* repositoryMonitor() { return repositoryMonitor_.get(); }
   BrowserAITracker* browserTracker() { return browserTracker_.get(); }
+  BrowserBridge& browserBridge();
+  // The browsers found at start, each with its host manifest written.
+  const std::vector<FoundBrowser>& browsers() const { return browsers_; }
+  Pasteboard& pasteboard();
 
  Q_SIGNALS:
   // Once the services exist, then after every change to the defaults
@@ -122,6 +130,7 @@ class AppDelegate final : public QObject {
   std::unique_ptr<RepositoryActivityMonitor> repositoryMonitor_;
   std::unique_ptr<SocketBrowserBridge> browserBridge_;
   std::unique_ptr<BrowserAITracker> browserTracker_;
+  std::vector<FoundBrowser> browsers_;
 
   ShellFactory makeShell_;
   ShellParts shell_;

@@ -11,11 +11,13 @@
 #include "alerts/notification_manager.h"
 #include "app/app_delegate.h"
 #include "app/dashboard_sources.h"
+#include "app/program_files.h"
 #include "app/shell_views.h"
 #include "app/status_menu.h"
 #include "platform/sqlite/sqlite_defaults_store.h"
 #include "store/day_store.h"
 #include "ui/appearance.h"
+#include "ui/browser_connections_presenter.h"
 #include "ui/dashboard.h"
 #include "ui/login_item_presenter.h"
 #include "ui/offscreen_render.h"
@@ -37,8 +39,12 @@ class Windows final : public ShellViews {
   Windows(AppDelegate& delegate, LoginItem& loginItem)
       : preferences_(delegate.defaults(), delegate.scheduler()),
         login_(loginItem),
+        browsers_(delegate.browsers(), delegate.browserBridge(), delegate.pasteboard(),
+                  extensionFiles()),
         popover_(preferences_, [&delegate] { return makeDashboard(delegate); }),
         preferencesWindow_(preferences_, login_) {
+    popover_.setBrowserConnections(&browsers_);
+    preferencesWindow_.setBrowserConnections(&browsers_);
     wire(delegate);
   }
 
@@ -48,6 +54,11 @@ class Windows final : public ShellViews {
   void showPreferences() override { preferencesWindow_.show(); }
 
  private:
+  static ui::ExtensionFiles extensionFiles() {
+    return {QString::fromStdString(programDataFile("browser-extension")),
+            QString::fromStdString(programDataFile("browser-extension-firefox.xpi"))};
+  }
+
   void wire(AppDelegate& delegate) {
     QObject::connect(&popover_, &ui::PopoverWindow::onboardingComplete, &delegate,
                      &AppDelegate::noedaOnboardingComplete);
@@ -72,6 +83,7 @@ class Windows final : public ShellViews {
 
   ui::PreferencesPresenter preferences_;
   ui::LoginItemPresenter login_;
+  ui::BrowserConnectionsPresenter browsers_;
   ui::PopoverWindow popover_;
   ui::PreferencesWindow preferencesWindow_;
 };
