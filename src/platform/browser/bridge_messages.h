@@ -32,6 +32,8 @@ struct HostReport {
 std::optional<TabReport> parseTabReport(std::string_view json);
 std::optional<HostReport> parseHostReport(std::string_view json);
 
+// Bytes of a string that are not valid UTF-8 (a path may hold any) are
+// written as U+FFFD, so what these write always parses.
 std::string encodeTabReport(const TabReport& report);
 std::string encodeHostReport(const HostReport& report);
 
