@@ -34,6 +34,7 @@ void HostSession::receiveEnd() {
 }
 
 void HostSession::programConnected() {
+  if (end_) return;
   sent_.reset();
   forwardLatest();
 }
@@ -58,8 +59,16 @@ void HostSession::finish(HostEnd reason) {
 
 void HostSession::forwardLatest() {
   if (!latest_ || !program_.connected() || latest_ == sent_) return;
-  const HostReport report{browser_.pid, browser_.executable, latest_->url};
-  if (program_.send(encodeFrame(encodeHostReport(report)))) {
+  HostReport report{browser_.pid, browser_.executable, latest_->url};
+  std::string message = encodeHostReport(report);
+  // The program reads frames within the browser's limit too. An address that
+  // long is a data URL, never a page it tracks; the browser is still in
+  // front, so it gets a report without one.
+  if (message.size() > maxFrameFromBrowser) {
+    report.url.reset();
+    message = encodeHostReport(report);
+  }
+  if (program_.send(encodeFrame(message))) {
     sent_ = latest_;
   } else {
     sent_.reset();

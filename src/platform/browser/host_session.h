@@ -39,6 +39,8 @@ enum class HostEnd {
 // message is checked; each one gets a reply frame, and the program gets the
 // latest address whenever it changes and again after every reconnection.
 // The first bad byte ends the session: after it nothing can be trusted.
+// Reports stay within the browser's frame limit, so the program can read
+// them with the same reader: one whose address would not fit goes without.
 class HostSession {
  public:
   HostSession(BrowserIdentity browser, ProgramLink& program);
@@ -52,7 +54,7 @@ class HostSession {
 
   // The reply frames for the browser since the last call, in order.
   std::string takeReplies();
-  // Set once the session is over; it then takes no more input.
+  // Set once the session is over; it then does nothing more.
   std::optional<HostEnd> end() const { return end_; }
 
  private:

@@ -98,6 +98,15 @@ TEST(HostSession, AFailedSendAnswersDisconnectedAndIsRepeatedOnReconnection) {
   EXPECT_EQ(program.reports(), std::vector<HostReport>{reportOf("https://a.example/")});
 }
 
+TEST(HostSession, AnAddressTooLongForTheProgramsFrameLimitIsReportedAsNone) {
+  RecordingProgramLink program;
+  HostSession session(browser, program);
+  const std::string longest(maxFrameFromBrowser - 12, 'x');
+  session.receive(tab(longest));
+  EXPECT_EQ(program.reports(), std::vector<HostReport>{reportOf(std::nullopt)});
+  EXPECT_EQ(payloadsOf(session.takeReplies()), std::vector<std::string>{connectedReply});
+}
+
 std::string header(std::uint32_t length) {
   std::string bytes(frameHeaderSize, '\0');
   std::memcpy(bytes.data(), &length, frameHeaderSize);
