@@ -7,6 +7,7 @@
 // browser's identity, to the running program over the bridge's socket.
 // Standard output carries frames only; diagnostics go to standard error.
 
+#include <malloc.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -20,6 +21,10 @@ int main() {
   // A program gone in the middle of a write is a failed send, reconnected
   // later; a browser gone is a closed pipe.
   ::signal(SIGPIPE, SIG_IGN);
+  // A message near the browser's limit takes a few blocks of a megabyte;
+  // mapped apart from the heap, they go back to the system once handled
+  // instead of staying resident for the rest of the browser's day.
+  ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   const auto path = browserBridgeSocketPath();
   if (!path) hostDiagnostic("no usable XDG_RUNTIME_DIR: the program cannot be reached");
   ProgramSocket program(path);

@@ -35,7 +35,7 @@ void HostSession::receiveEnd() {
 
 void HostSession::programConnected() {
   if (end_) return;
-  sent_.reset();
+  latestSent_ = false;
   forwardLatest();
 }
 
@@ -47,7 +47,10 @@ void HostSession::handle(std::string_view message) {
     finish(HostEnd::malformedMessage);
     return;
   }
-  latest_ = std::move(report);
+  if (report != latest_) {
+    latest_ = std::move(report);
+    latestSent_ = false;
+  }
   forwardLatest();
   replies_ += encodeFrame(encodeHostReply(program_.connected()));
 }
@@ -58,7 +61,7 @@ void HostSession::finish(HostEnd reason) {
 }
 
 void HostSession::forwardLatest() {
-  if (!latest_ || !program_.connected() || latest_ == sent_) return;
+  if (!latest_ || !program_.connected() || latestSent_) return;
   HostReport report{browser_.pid, browser_.executable, latest_->url};
   std::string message = encodeHostReport(report);
   // The program reads frames within the browser's limit too. An address that
@@ -68,11 +71,7 @@ void HostSession::forwardLatest() {
     report.url.reset();
     message = encodeHostReport(report);
   }
-  if (program_.send(encodeFrame(message))) {
-    sent_ = latest_;
-  } else {
-    sent_.reset();
-  }
+  latestSent_ = program_.send(encodeFrame(message));
 }
 
 std::string encodeHostReply(bool connected) {

@@ -66,8 +66,8 @@ class HostSession {
   ProgramLink& program_;
   FrameReader frames_{maxFrameFromBrowser};
   std::optional<TabReport> latest_;
-  // What the program has from us on this connection.
-  std::optional<TabReport> sent_;
+  // Whether the program has the latest on this connection.
+  bool latestSent_ = false;
   std::string replies_;
   std::optional<HostEnd> end_;
 };
