@@ -45,7 +45,9 @@ class ProgramHome {
   ProgramHome() {
     std::string pattern = "/tmp/noeda-bench-program-XXXXXX";
     root_ = mkdtemp(pattern.data()) != nullptr ? pattern : "/tmp/noeda-bench-program";
-    for (const char* folder : {"data", "config", "run"}) fs::create_directories(root_ / folder);
+    for (const char* folder : {"data", "config", "run", "home"}) {
+      fs::create_directories(root_ / folder);
+    }
     fs::permissions(root_ / "run", fs::perms::owner_all);
     SqliteDefaultsStore store(root_ / "data" / "noeda" / "defaults.sqlite3");
     store.setBool(true, AppPreferences::hasLaunchedBefore);
@@ -61,7 +63,7 @@ class ProgramHome {
     for (char** entry = environ; *entry != nullptr; ++entry) {
       const std::string text(*entry);
       if (text.rfind("XDG_DATA_HOME=", 0) == 0 || text.rfind("XDG_CONFIG_HOME=", 0) == 0 ||
-          text.rfind("XDG_RUNTIME_DIR=", 0) == 0) {
+          text.rfind("XDG_RUNTIME_DIR=", 0) == 0 || text.rfind("HOME=", 0) == 0) {
         continue;
       }
       variables.push_back(text);
@@ -69,6 +71,8 @@ class ProgramHome {
     variables.push_back("XDG_DATA_HOME=" + (root_ / "data").string());
     variables.push_back("XDG_CONFIG_HOME=" + (root_ / "config").string());
     variables.push_back("XDG_RUNTIME_DIR=" + (root_ / "run").string());
+    // The browsers' host manifests go below the home: never the user's own.
+    variables.push_back("HOME=" + (root_ / "home").string());
     return variables;
   }
 
