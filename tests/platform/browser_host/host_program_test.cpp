@@ -18,6 +18,7 @@
 #include "platform/browser/host_session.h"
 #include "platform/browser/native_frame.h"
 #include "platform/browser_host/bridge_test_server.h"
+#include "platform/browser_host/frame_header.h"
 #include "platform/browser_host/host_child.h"
 #include "support/temporary_folder.h"
 
@@ -109,12 +110,6 @@ TEST_F(HostProgram, ResendsTheLatestAddressAfterTheProgramRestarts) {
   EXPECT_THAT(host.diagnostics(), Not(HasSubstr("chat.example")));
 }
 
-std::string header(std::uint32_t length) {
-  std::string bytes(frameHeaderSize, '\0');
-  std::memcpy(bytes.data(), &length, frameHeaderSize);
-  return bytes;
-}
-
 TEST_F(HostProgram, EndsOnABadFrameWithARefusalAndStatusTwo) {
   struct Case {
     const char* name;
@@ -122,8 +117,8 @@ TEST_F(HostProgram, EndsOnABadFrameWithARefusalAndStatusTwo) {
     HostEnd end;
   };
   const Case cases[] = {
-      {"zero length", header(0), HostEnd::emptyFrame},
-      {"over the limit", header(maxFrameFromBrowser + 1) + "{}", HostEnd::frameTooLong},
+      {"zero length", test::frameHeader(0), HostEnd::emptyFrame},
+      {"over the limit", test::frameHeader(maxFrameFromBrowser + 1) + "{}", HostEnd::frameTooLong},
       {"invalid UTF-8", encodeFrame("{\"url\":\"https://secret.example/\xff\"}"),
        HostEnd::malformedMessage},
       {"not an object", encodeFrame(R"("https://secret.example/")"), HostEnd::malformedMessage},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/browser/native_frame.h"
+#include "platform/browser_host/frame_header.h"
 #include "platform/browser_host/recording_program_link.h"
 
 namespace noeda {
@@ -107,12 +108,6 @@ TEST(HostSession, AnAddressTooLongForTheProgramsFrameLimitIsReportedAsNone) {
   EXPECT_EQ(payloadsOf(session.takeReplies()), std::vector<std::string>{connectedReply});
 }
 
-std::string header(std::uint32_t length) {
-  std::string bytes(frameHeaderSize, '\0');
-  std::memcpy(bytes.data(), &length, frameHeaderSize);
-  return bytes;
-}
-
 // Whatever is wrong, the host says so in a last reply, forwards nothing of
 // it and ends; nothing after the fault is read.
 TEST(HostSession, BadInputEndsTheSessionWithARefusal) {
@@ -122,8 +117,8 @@ TEST(HostSession, BadInputEndsTheSessionWithARefusal) {
     HostEnd end;
   };
   const Case cases[] = {
-      {"zero length", header(0), HostEnd::emptyFrame},
-      {"over the limit", header(maxFrameFromBrowser + 1), HostEnd::frameTooLong},
+      {"zero length", test::frameHeader(0), HostEnd::emptyFrame},
+      {"over the limit", test::frameHeader(maxFrameFromBrowser + 1), HostEnd::frameTooLong},
       {"invalid UTF-8", encodeFrame("{\"url\":\"https://a.example/\xc0\xaf\"}"),
        HostEnd::malformedMessage},
       {"not an object", encodeFrame(R"(["https://a.example/"])"), HostEnd::malformedMessage},

@@ -7,17 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/browser_host/frame_header.h"
+
 namespace noeda {
 namespace {
 
 using Status = FrameReader::Status;
-
-// A header announcing `length` bytes, with none of them.
-std::string headerOnly(std::uint32_t length) {
-  std::string header(frameHeaderSize, '\0');
-  std::memcpy(header.data(), &length, frameHeaderSize);
-  return header;
-}
 
 std::vector<std::string> framesIn(FrameReader& reader) {
   std::vector<std::string> frames;
@@ -64,7 +59,7 @@ TEST(FrameReader, AZeroLengthOrOverLimitHeaderPoisonsTheStreamAtOnce) {
                         Case{UINT32_MAX, Status::tooLong}}) {
     SCOPED_TRACE(c.length);
     FrameReader reader(maxFrameFromBrowser);
-    reader.append(encodeFrame("before") + headerOnly(c.length));
+    reader.append(encodeFrame("before") + test::frameHeader(c.length));
     EXPECT_EQ(framesIn(reader), std::vector<std::string>{"before"});
     // Refused from the header alone, without waiting for a megabyte.
     EXPECT_EQ(reader.next().status, c.status);
