@@ -19,8 +19,8 @@ packages=(
   fonts-material-design-icons-iconfont fonts-lato fonts-jetbrains-mono
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  # the browser extension's end-to-end test runs Debian's Chromium
-  chromium
+  # the browser extension's end-to-end tests run Debian's Chromium and Firefox ESR
+  chromium firefox-esr
   # integration tests: a private session bus, a display and a notification daemon
   dbus dbus-x11 xvfb xauth dunst openbox xdotool xterm x11-utils procps git
   # the clipboard test reads the clipboard as another program would

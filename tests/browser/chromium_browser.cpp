@@ -1,36 +1,19 @@
 #include "chromium_browser.h"
 
 #include <curl/curl.h>
-#include <dirent.h>
-#include <signal.h>
 #include <simdjson.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <thread>
 
+#include "process_tree.h"
 #include "support/temporary_folder.h"
 
 namespace noeda::test {
 namespace {
-
-// The parent's process ID from /proc/<pid>/stat, whose second field (the
-// command name in parentheses) may itself hold spaces and parentheses.
-std::optional<pid_t> parentOf(pid_t pid) {
-  const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
-  const auto close = stat.rfind(')');
-  if (close == std::string::npos) return std::nullopt;
-  std::istringstream rest(stat.substr(close + 1));
-  char state = 0;
-  pid_t parent = 0;
-  if (!(rest >> state >> parent)) return std::nullopt;
-  return parent;
-}
 
 std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* body) {
   static_cast<std::string*>(body)->append(data, size * count);
@@ -43,21 +26,7 @@ ChromiumBrowser::ChromiumBrowser(const std::vector<std::string>& argv,
                                  const Environment& environment)
     : process_(argv, environment) {}
 
-ChromiumBrowser::~ChromiumBrowser() {
-  const pid_t group = process_.pid();
-  process_.stop();
-  if (group <= 0) return;
-  // A helper that outlived the main process still holds the group.
-  ::kill(-group, SIGKILL);
-  // The helpers the browser left came to this process, its subreaper: wait
-  // for them, so none stays behind as a zombie.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (std::chrono::steady_clock::now() < deadline) {
-    const pid_t reaped = ::waitpid(-1, nullptr, WNOHANG);
-    if (reaped < 0) break;  // no children left
-    if (reaped == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
+ChromiumBrowser::~ChromiumBrowser() { stopProcessTree(process_); }
 
 std::unique_ptr<ChromiumBrowser> ChromiumBrowser::launch(const Options& options,
                                                          std::string* whyNot,
@@ -88,9 +57,7 @@ std::unique_ptr<ChromiumBrowser> ChromiumBrowser::launch(const Options& options,
   if (::geteuid() == 0) argv.push_back("--no-sandbox");
   argv.push_back(options.firstPage);
 
-  // The browser's helpers that it leaves behind when it ends come to us
-  // instead of to the machine's init, which may not wait for them.
-  ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+  adoptOrphans();
   std::unique_ptr<ChromiumBrowser> browser(new ChromiumBrowser(argv, options.environment));
   if (!browser->process_.started()) {
     *whyNot = "cannot start " + options.program.string();
@@ -151,23 +118,6 @@ std::optional<std::string> ChromiumBrowser::openTab(const std::string& url) {
 
 bool ChromiumBrowser::activateTab(const std::string& targetID) {
   return request("GET", "/json/activate/" + targetID).has_value();
-}
-
-std::vector<pid_t> ChromiumBrowser::childrenRunning(const std::filesystem::path& program) const {
-  std::vector<pid_t> children;
-  std::error_code error;
-  const auto wanted = std::filesystem::canonical(program, error);
-  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-    const std::string name = entry.path().filename().string();
-    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const pid_t pid = std::atoi(name.c_str());
-    if (parentOf(pid) != process_.pid()) continue;
-    // A child already dead but not yet reaped has no executable.
-    std::error_code linkError;
-    const auto exe = std::filesystem::read_symlink(entry.path() / "exe", linkError);
-    if (!linkError && exe == wanted) children.push_back(pid);
-  }
-  return children;
 }
 
 }  // namespace noeda::test

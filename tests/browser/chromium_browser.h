@@ -48,9 +48,6 @@ class ChromiumBrowser {
   // Brings the tab to the front (/json/activate/<id>).
   bool activateTab(const std::string& targetID);
 
-  // The browser's own child processes that run `program` (a native host).
-  std::vector<pid_t> childrenRunning(const std::filesystem::path& program) const;
-
  private:
   ChromiumBrowser(const std::vector<std::string>& argv, const Environment& environment);
   std::optional<std::string> request(const std::string& method, const std::string& path);

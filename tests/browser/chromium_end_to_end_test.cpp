@@ -1,33 +1,24 @@
 // The whole browser bridge with Debian's Chromium: the extension loaded
 // unpacked, the real native host started by the browser, the program's real
 // socket bridge and browser tracker over a real day store. Pages come from a
-// TLS server on 127.0.0.1 under the AI sites' names; the test and everything
-// it starts live in a network namespace whose only interface is loopback, so
+// TLS server on 127.0.0.1 under the sites' names; the test and everything it
+// starts live in a network namespace whose only interface is loopback, so
 // nothing leaves the machine whatever the browser tries at start.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "bridge_end_to_end.h"
 #include "chromium_browser.h"
 #include "loopback_network.h"
 #include "platform/browser/bridge_names.h"
-#include "platform/browser/socket_browser_bridge.h"
 #include "platform/curl/tls_test_server.h"
-#include "platform/desktop/application_identities.h"
-#include "support/temporary_folder.h"
-#include "tracking/browser_ai_tracker.h"
-#include "tracking/tracking_harness.h"
 
 namespace noeda::test {
 namespace {
@@ -37,32 +28,8 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 namespace fs = std::filesystem;
 
-// Entered before any test, while the process has no other thread: threads
-// keep the namespace they were started in.
-class LoopbackOnlyNetwork : public ::testing::Environment {
- public:
-  void SetUp() override { entered_ = enterLoopbackOnlyNetwork(&whyNot_); }
-  static bool entered() { return entered_; }
-  static const std::string& whyNot() { return whyNot_; }
-
- private:
-  static inline bool entered_ = false;
-  static inline std::string whyNot_;
-};
-[[maybe_unused]] ::testing::Environment* const loopbackOnlyNetwork =
-    ::testing::AddGlobalTestEnvironment(new LoopbackOnlyNetwork);
-
 const fs::path chromiumProgram = "/usr/bin/chromium";
 const fs::path hostProgram = NOEDA_BROWSER_HOST;
-
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds bound = 20s) {
-  const auto deadline = std::chrono::steady_clock::now() + bound;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
 
 std::string hostManifest() {
   return std::string(R"({"name": ")") + browserHostName +
@@ -71,14 +38,13 @@ std::string hostManifest() {
          R"(/"]})";
 }
 
-class ChromiumEndToEnd : public ::testing::Test, protected TrackingHarness {
+class ChromiumEndToEnd : public BridgeEndToEnd {
  protected:
   void SetUp() override {
     if (!fs::exists(chromiumProgram)) GTEST_SKIP() << chromiumProgram << " is not installed";
-    if (!LoopbackOnlyNetwork::entered()) {
-      GTEST_SKIP() << "no network namespace of our own (" << LoopbackOnlyNetwork::whyNot()
-                   << "): the browser would reach the network";
-    }
+    BridgeEndToEnd::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+
     std::string whyNot;
     pages = TlsTestServer::start(&whyNot);
     ASSERT_TRUE(pages) << whyNot;
@@ -86,10 +52,8 @@ class ChromiumEndToEnd : public ::testing::Test, protected TrackingHarness {
       pages->setRoute(path, {.body = "<!doctype html><title>page</title><p>a page</p>",
                              .headers = {{"Content-Type", "text/html"}}});
     }
-
+    // With a profile of its own the browser reads host manifests only here.
     profile.write(std::string("NativeMessagingHosts/") + browserHostManifestFile, hostManifest());
-    ASSERT_TRUE(bridge.start());
-    workspace.front = app("chromium", "Chromium");
 
     ChromiumBrowser::Options options;
     options.program = chromiumProgram;
@@ -98,52 +62,25 @@ class ChromiumEndToEnd : public ::testing::Test, protected TrackingHarness {
     const std::string server = "127.0.0.1:" + std::to_string(pages->port());
     options.hostResolverRules = "MAP claude.ai " + server + ", MAP chatgpt.com " + server +
                                 ", MAP meet.google.com " + server + ", MAP * ~NOTFOUND";
-    // The browser's files stay in the test's folders; the host finds the
-    // bridge through the runtime folder it inherits.
-    options.environment = {{"HOME", home.string()},
-                           {"XDG_CONFIG_HOME", (home.path() / ".config").string()},
-                           {"XDG_CACHE_HOME", (home.path() / ".cache").string()},
-                           {"XDG_RUNTIME_DIR", runtime.string()},
-                           {"DBUS_SESSION_BUS_ADDRESS", ""}};
+    options.environment = browserEnvironment();
     browser = ChromiumBrowser::launch(options, &whyNot, 30s);
     ASSERT_TRUE(browser) << whyNot;
+    // The program names it as it names its windows.
+    ASSERT_EQ(identityOf(browser->pid()), "chromium");
+    workspace.front = app("chromium", "Chromium");
   }
 
-  std::optional<std::string> reported() { return bridge.activeTabURL("chromium"); }
-  bool reports(const std::string& url) {
-    return eventually([&] { return reported() == url; });
-  }
+  bool reports(const std::string& url) { return BridgeEndToEnd::reports("chromium", url); }
   std::string open(const std::string& url) {
     const auto target = browser->openTab(url);
     EXPECT_TRUE(target) << url;
-    EXPECT_TRUE(reports(url)) << "last reported: " << reported().value_or("(none)");
+    EXPECT_TRUE(reports(url)) << "last reported: " << reported("chromium").value_or("(none)");
     return target.value_or("");
   }
-  // One tick of the tracker's 30-second timer.
-  void poll() {
-    scheduler.advance(BrowserAITracker::pollInterval);
-    scheduler.runUntilIdle();
-  }
-  std::vector<std::string> sessionSites() {
-    std::vector<std::string> sites;
-    for (const ActivitySession& session : sessions()) sites.push_back(session.appBundleID);
-    return sites;
-  }
-  std::vector<pid_t> hosts() { return browser->childrenRunning(hostProgram); }
+  std::vector<pid_t> hosts() { return childrenRunning(browser->pid(), hostProgram); }
 
   TemporaryFolder profile{"profile"};
-  TemporaryFolder home{"home"};
-  // Short: the socket's path must fit in sockaddr_un.
-  TemporaryFolder runtime = TemporaryFolder::forPurpose("e2e-run");
   std::unique_ptr<TlsTestServer> pages;
-  // The program names a host's browser as it names the browser's windows.
-  ApplicationIdentities identities;
-  SocketBrowserBridge bridge{
-      fs::path(runtime.path() / "noeda" / "browser-bridge.sock").string(), [this](pid_t pid) {
-        return identities.identify(WindowOwner{pid, {}, {}}).bundleIdentifier;
-      }};
-  BrowserAITracker tracker{scheduler, store,  defaults,
-                           workspace, bridge, [](std::function<void()>) { return Subscription(); }};
   std::unique_ptr<ChromiumBrowser> browser;
 };
 
@@ -162,7 +99,7 @@ TEST_F(ChromiumEndToEnd, TheTrackerRecordsOnePerPageAndTheExtensionOutlivesItsHo
 
   open("https://chatgpt.com/c/e2e");
   // The host dies (killed, crashed): the extension starts another and tells
-  // it the address again; the bridge had forgotten it with the first host.
+  // it the address again; the bridge forgot it with the first host.
   const std::vector<pid_t> first = hosts();
   ASSERT_EQ(first.size(), 1u);
   ASSERT_EQ(::kill(first[0], SIGKILL), 0);
