@@ -146,6 +146,13 @@ api.tabs.onRemoved.addListener(() => {
   readActiveTab();
 });
 
+// Swapping in a prerendered page replaces the active tab without an
+// activation or an update.
+api.tabs.onReplaced.addListener(() => {
+  wake();
+  readActiveTab();
+});
+
 // Listening for start-up is what starts the worker with the browser.
 api.runtime.onStartup.addListener(wake);
 api.runtime.onInstalled.addListener(wake);
