@@ -17,7 +17,7 @@
 #include "bridge_end_to_end.h"
 #include "chromium_browser.h"
 #include "loopback_network.h"
-#include "platform/browser/bridge_names.h"
+#include "platform/browser/host_manifest.h"
 #include "platform/curl/tls_test_server.h"
 
 namespace noeda::test {
@@ -30,13 +30,6 @@ namespace fs = std::filesystem;
 
 const fs::path chromiumProgram = "/usr/bin/chromium";
 const fs::path hostProgram = NOEDA_BROWSER_HOST;
-
-std::string hostManifest() {
-  return std::string(R"({"name": ")") + browserHostName +
-         R"(", "description": "Noeda's browser bridge", "path": ")" + hostProgram.string() +
-         R"(", "type": "stdio", "allowed_origins": ["chrome-extension://)" + chromiumExtensionID +
-         R"(/"]})";
-}
 
 class ChromiumEndToEnd : public BridgeEndToEnd {
  protected:
@@ -52,8 +45,12 @@ class ChromiumEndToEnd : public BridgeEndToEnd {
       pages->setRoute(path, {.body = "<!doctype html><title>page</title><p>a page</p>",
                              .headers = {{"Content-Type", "text/html"}}});
     }
-    // With a profile of its own the browser reads host manifests only here.
-    profile.write(std::string("NativeMessagingHosts/") + browserHostManifestFile, hostManifest());
+    // The manifest the program writes; with a profile of its own the
+    // browser reads host manifests only from its NativeMessagingHosts.
+    const ManifestOutcome manifest =
+        placeHostManifest((profile.path() / "NativeMessagingHosts").string(),
+                          hostManifestText(BrowserFamily::chromium, hostProgram.string()));
+    ASSERT_EQ(manifest.result, ManifestOutcome::Result::written) << manifest.failure;
 
     ChromiumBrowser::Options options;
     options.program = chromiumProgram;

@@ -18,6 +18,7 @@
 #include "loopback_network.h"
 #include "page_server.h"
 #include "platform/browser/bridge_names.h"
+#include "platform/browser/host_manifest.h"
 #include "process_tree.h"
 
 namespace noeda::test {
@@ -28,12 +29,6 @@ namespace fs = std::filesystem;
 
 const fs::path firefoxProgram = "/usr/bin/firefox-esr";
 const fs::path hostProgram = NOEDA_BROWSER_HOST;
-
-std::string hostManifest() {
-  return std::string(R"({"name": ")") + browserHostName +
-         R"(", "description": "Noeda's browser bridge", "path": ")" + hostProgram.string() +
-         R"(", "type": "stdio", "allowed_extensions": [")" + firefoxExtensionID + R"("]})";
-}
 
 // Unsigned extensions load in ESR once signatures are not required, and
 // one found in the profile is enabled without asking.
@@ -56,9 +51,11 @@ class FirefoxEndToEnd : public BridgeEndToEnd {
     ASSERT_TRUE(pages) << whyNot;
     page = "http://claude.ai:" + std::to_string(pages->port()) + "/new";
 
-    // Firefox reads host manifests from the user's home.
-    home.write(std::string(".mozilla/native-messaging-hosts/") + browserHostManifestFile,
-               hostManifest());
+    // The manifest the program writes, where Firefox looks in the home.
+    const ManifestOutcome manifest =
+        placeHostManifest((home.path() / ".mozilla" / "native-messaging-hosts").string(),
+                          hostManifestText(BrowserFamily::firefox, hostProgram.string()));
+    ASSERT_EQ(manifest.result, ManifestOutcome::Result::written) << manifest.failure;
     profile.write("user.js", kPreferences);
     fs::create_directories(profile.path() / "extensions");
     fs::copy_file(NOEDA_FIREFOX_EXTENSION_XPI,
