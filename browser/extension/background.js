@@ -57,6 +57,11 @@ async function readActiveTab(windowId) {
     const query =
       windowId === undefined ? { active: true, lastFocusedWindow: true } : { active: true, windowId };
     const [tab] = await api.tabs.query(query);
+    // A tab opening has no address for a moment; reporting none then would
+    // make its page count again once the address comes. Its update brings it.
+    if (tab && addressOf(tab) === null && tab.status === "loading") {
+      return;
+    }
     url = addressOf(tab);
   } catch (error) {
     // The window closed while we asked; the next event tells the truth.
