@@ -18,6 +18,19 @@ StatusIcon statusIcon(MenuBarDisplay display, double saturation, bool hostShowsL
   return StatusIcon::normal;
 }
 
+std::string_view statusLevel(double saturation) {
+  switch (statusIcon(MenuBarDisplay::iconAndCount, saturation, true)) {
+    case StatusIcon::red:
+      return "critical";
+    case StatusIcon::orange:
+      return "high";
+    case StatusIcon::none:
+    case StatusIcon::normal:
+      break;
+  }
+  return "normal";
+}
+
 StatusToolTip statusToolTip(std::int64_t totalWeighted, double saturation, bool notSaved) {
   // Not printf: the shell runs in the user's locale, and this is no place
   // for a decimal comma either way.

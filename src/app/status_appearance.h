@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "model/menu_bar_display.h"
 #include "model/status_item.h"
@@ -17,6 +18,10 @@ std::string statusLabel(std::int64_t totalWeighted, MenuBarDisplay display);
 // 0.8. "Count only" hides it, except where the host draws no label: there
 // the icon is all the user would see of the item.
 StatusIcon statusIcon(MenuBarDisplay display, double saturation, bool hostShowsLabel);
+
+// The icon's colour as a word for scripts, "normal", "high" (orange) or
+// "critical" (red), whether or not the style shows the icon.
+std::string_view statusLevel(double saturation);
 
 struct StatusToolTip {
   std::string title;

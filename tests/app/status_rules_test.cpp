@@ -58,6 +58,15 @@ TEST(StatusIconTest, ColourFollowsSaturationAndCountOnlyHidesItOnlyWhereTheLabel
   }
 }
 
+TEST(StatusLevelTest, NamesTheIconsColourWithItsThresholds) {
+  EXPECT_EQ(statusLevel(0.0), "normal");
+  EXPECT_EQ(statusLevel(0.7999), "normal");
+  EXPECT_EQ(statusLevel(0.8), "high");
+  EXPECT_EQ(statusLevel(0.8999), "high");
+  EXPECT_EQ(statusLevel(0.9), "critical");
+  EXPECT_EQ(statusLevel(1.0), "critical");
+}
+
 TEST(StatusToolTipTest, CountAndPercentOfTheBaselineAndWhenNothingIsSaved) {
   EXPECT_EQ(statusToolTip(12345, 0.4938, false),
             (StatusToolTip{"Noeda", "12.3k tokens today \xC2\xB7 49% of the daily baseline"}));
