@@ -146,9 +146,9 @@ double cpuMilliseconds(pid_t pid) {
 }
 
 void togglePopover() {
-  QDBusInterface noeda("com.noeda.Noeda", "/com/noeda/Noeda", "com.noeda.Noeda",
+  QDBusInterface noeda("com.noeda.Noeda", "/com/noeda/Noeda", "com.noeda.Noeda1",
                        QDBusConnection::sessionBus());
-  noeda.call("TogglePopover");
+  noeda.call("ToggleDashboard");
 }
 
 void BM_StartToRegistration(benchmark::State& state) {

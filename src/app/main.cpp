@@ -10,7 +10,7 @@
 #include "app/command_line.h"
 #include "app/desktop_shell.h"
 #include "app/instance_lock.h"
-#include "app/instance_service.h"
+#include "app/noeda_service.h"
 #include "app/screenshot_run.h"
 #include "app/termination_signals.h"
 #include "runtime/environment.h"
@@ -56,7 +56,7 @@ int renderScreenshots(int argc, char** argv, const std::string& folder) {
 // The running copy keeps its trackers; this one only asks it to show itself.
 int handOver(int argc, char** argv) {
   const QCoreApplication application(argc, argv);
-  const bool answered = noeda::askRunningCopyToTogglePopover();
+  const bool answered = noeda::askRunningCopyToToggleDashboard();
   printLine(stdout, answered ? "Noeda is already running; its dashboard was toggled."
                              : "Noeda is already running.");
   return 0;
@@ -78,7 +78,6 @@ int runTray(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
 
   noeda::AppDelegate delegate(noeda::makeDesktopShell);
-  const noeda::InstanceService service([&delegate] { delegate.togglePopover(); });
   const noeda::TerminationSignals terminationSignals([](int) { QCoreApplication::quit(); });
   QObject::connect(&application, &QGuiApplication::commitDataRequest, &delegate,
                    [&delegate](QSessionManager&) { delegate.commitCountedTime(); });
@@ -86,6 +85,9 @@ int runTray(int argc, char** argv) {
                    [&delegate] { delegate.applicationWillTerminate(); });
 
   delegate.applicationDidFinishLaunching();
+  // On the bus once the trackers exist, so the first caller reads them; gone
+  // before the delegate it reads.
+  const noeda::NoedaService service(delegate);
   const int status = QApplication::exec();
   delegate.applicationWillTerminate();
   return status;
