@@ -76,6 +76,9 @@ int runTray(int argc, char** argv) {
   QApplication application(argc, argv);
   // Closing the preferences window never ends the program.
   QApplication::setQuitOnLastWindowClosed(false);
+  // Ties its windows to the installed desktop entry, as Wayland
+  // compositors and task lists look them up.
+  QGuiApplication::setDesktopFileName(QStringLiteral("com.noeda.Noeda"));
 
   noeda::AppDelegate delegate(noeda::makeDesktopShell);
   const noeda::TerminationSignals terminationSignals([](int) { QCoreApplication::quit(); });
