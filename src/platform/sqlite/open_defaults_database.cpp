@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/sqlite/database_header.h"
+#include "platform/sqlite/database_uri.h"
 #include "platform/sqlite/defaults_schema.h"
 #include "platform/sqlite/private_files.h"
 #include "runtime/log.h"
@@ -181,25 +182,6 @@ Attempt openForWriting(const std::filesystem::path& file) {
   return Attempt{Next::use, DefaultsStorageProblem::none, {}, std::move(connection)};
 }
 
-// "file:" and the path with everything but unreserved characters and
-// slashes percent-encoded, so no name can add URI parameters.
-std::string fileUri(const std::filesystem::path& file, const char* parameters) {
-  constexpr char hex[] = "0123456789ABCDEF";
-  std::string uri = "file:";
-  for (const unsigned char c : file.string()) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                       c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
-    if (plain) {
-      uri += static_cast<char>(c);
-    } else {
-      uri += '%';
-      uri += hex[c >> 4];
-      uri += hex[c & 0xF];
-    }
-  }
-  return uri + "?" + parameters;
-}
-
 SqliteConnection openInMemory() {
   int rc = SQLITE_OK;
   return SqliteConnection::open(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, rc);
@@ -240,7 +222,7 @@ SqliteConnection copyInMemory(SqliteConnection& source, std::string& detail) {
 SqliteConnection readOnlyCopy(const std::filesystem::path& file, std::string& detail) {
   for (const char* parameters : {"mode=ro", "immutable=1"}) {
     int rc = SQLITE_OK;
-    SqliteConnection source = openConnection(fileUri(file, parameters), readFlags, rc);
+    SqliteConnection source = openConnection(databaseUri(file, parameters), readFlags, rc);
     if (!source) {
       detail += std::string("; reading it: ") + sqlite3_errstr(rc);
       continue;

@@ -2,11 +2,10 @@
 
 #include <sqlite3.h>
 
-#include <cmath>
-#include <limits>
 #include <string>
 
 #include "platform/sqlite/data_location.h"
+#include "platform/sqlite/defaults_row.h"
 #include "platform/sqlite/open_defaults_database.h"
 #include "runtime/log.h"
 
@@ -21,39 +20,6 @@ const char* nonNull(std::string_view bytes) { return bytes.data() != nullptr ? b
 int bindText(sqlite3_stmt* statement, int index, std::string_view text) {
   return sqlite3_bind_text64(statement, index, nonNull(text), text.size(), SQLITE_STATIC,
                              SQLITE_UTF8);
-}
-
-std::string columnBytes(sqlite3_stmt* statement, int column, const void* bytes) {
-  const int size = sqlite3_column_bytes(statement, column);
-  if (bytes == nullptr || size <= 0) return std::string();
-  return std::string(static_cast<const char*>(bytes), static_cast<std::size_t>(size));
-}
-
-std::optional<DefaultsValue> decodeRow(sqlite3_stmt* statement) {
-  const auto kind = static_cast<StoredKind>(sqlite3_column_int64(statement, 0));
-  switch (kind) {
-    case StoredKind::integer:
-      return DefaultsValue(std::in_place_type<std::int64_t>, sqlite3_column_int64(statement, 1));
-    case StoredKind::real:
-      // SQLite stores NaN as NULL.
-      if (sqlite3_column_type(statement, 1) == SQLITE_NULL) {
-        return DefaultsValue(std::in_place_type<double>, std::numeric_limits<double>::quiet_NaN());
-      }
-      return DefaultsValue(std::in_place_type<double>, sqlite3_column_double(statement, 1));
-    case StoredKind::boolean:
-      return DefaultsValue(std::in_place_type<bool>, sqlite3_column_int64(statement, 1) != 0);
-    case StoredKind::text: {
-      const unsigned char* text = sqlite3_column_text(statement, 1);
-      return DefaultsValue(std::in_place_type<std::string>, columnBytes(statement, 1, text));
-    }
-    case StoredKind::data: {
-      const void* blob = sqlite3_column_blob(statement, 1);
-      return DefaultsValue(std::in_place_type<DefaultsData>,
-                           DefaultsData{columnBytes(statement, 1, blob)});
-    }
-  }
-  debugLog("defaults store: unknown value kind " + std::to_string(static_cast<int>(kind)));
-  return std::nullopt;
 }
 
 const DefaultsValue* pointer(const std::optional<DefaultsValue>& value) {
@@ -95,7 +61,7 @@ std::optional<DefaultsValue> SqliteDefaultsStore::fetch(std::string_view key) co
   StatementUse use(select_);
   bindText(use.get(), 1, key);
   const int rc = sqlite3_step(use.get());
-  if (rc == SQLITE_ROW) return decodeRow(use.get());
+  if (rc == SQLITE_ROW) return decodeDefaultsRow(use.get());
   if (rc != SQLITE_DONE) debugLog("defaults store: could not read: " + connection_.errorMessage());
   return std::nullopt;
 }
