@@ -1,14 +1,9 @@
 #include "store/export_manager.h"
 
-#include "model/app_preferences.h"
-#include "model/session_json.h"
 #include "runtime/atomic_file.h"
 #include "runtime/date_formatter.h"
 #include "runtime/log.h"
-#include "store/csv_history.h"
-#include "store/day_keys.h"
-#include "store/day_store.h"
-#include "store/markdown_summary.h"
+#include "store/export_documents.h"
 
 namespace noeda {
 
@@ -37,36 +32,11 @@ void ExportManager::exportCSV() {
 void ExportManager::copyMarkdownSummary() { pasteboard_.setString(markdownSummary()); }
 
 std::string ExportManager::historyCSV() const {
-  // The same day keys the store writes under, so every entry finds its day.
-  const DateFormatter dayKey = DateFormatter::dayKey(calendar_);
-  const SessionsOfDay sessionsOf =
-      [&](const HistoryDay& entry) -> std::optional<std::vector<ActivitySession>> {
-    if (entry.isToday) return store_.sessions.get();
-    const auto bytes = defaults_.dataForKey(sessionsKey(dayKey, entry.date));
-    if (!bytes) return std::nullopt;
-    auto decoded = decodeSessions(*bytes);
-    if (!decoded) {
-      debugLog("export: the stored day " + dayKey.string(entry.date) + " is unreadable");
-    }
-    return decoded;
-  };
-  return noeda::historyCSV(store_.extendedHistory, sessionsOf,
-                           AppPreferences::dailyBaseline(defaults_), calendar_, dayKey);
+  return exportedHistoryCSV(store_, defaults_, calendar_);
 }
 
 std::string ExportManager::markdownSummary() const {
-  const std::vector<ActivitySession>& sessions = store_.sessions;
-  const SummaryFigures figures{
-      DateFormatter::mediumDate(calendar_).string(scheduler_.now()),
-      sessions,
-      store_.totalWeighted,
-      store_.tokensByType,
-      store_.contextSaturation(),
-      store_.temperature(),
-      store_.cachedVelocity,
-      store_.weekOverWeekData,
-  };
-  return noeda::markdownSummary(figures, calendar_);
+  return exportedMarkdownSummary(store_, calendar_, scheduler_.now());
 }
 
 }  // namespace noeda
