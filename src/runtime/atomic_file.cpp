@@ -28,8 +28,11 @@ std::string folderOf(const std::string& path) {
   return folder.empty() ? "." : folder;
 }
 
+// Keeps errno for the caller.
 void logFailure(const std::string& step, const std::string& path) {
-  debugLog("atomic write: " + step + " failed for " + path + ": " + std::strerror(errno));
+  const int error = errno;
+  debugLog("atomic write: " + step + " failed for " + path + ": " + std::strerror(error));
+  errno = error;
 }
 
 struct TemporaryFile {
@@ -101,8 +104,10 @@ bool writeFileAtomically(const std::string& path, std::string_view contents) {
 
   const auto fail = [&](const char* step) {
     logFailure(step, path);
+    const int error = errno;
     if (file->fd >= 0) ::close(file->fd);
     ::unlink(file->path.c_str());
+    errno = error;  // the caller may tell the user why
     return false;
   };
   if (!writeAll(file->fd, contents)) return fail("writing");
