@@ -1,8 +1,12 @@
 // The program's entry: reads the command line, makes sure one copy runs per
 // user, and runs the tray program on the Qt event loop.
+#include <unistd.h>
+
 #include <QApplication>
 #include <QSessionManager>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,6 +15,7 @@
 #include "app/desktop_shell.h"
 #include "app/instance_lock.h"
 #include "app/noeda_service.h"
+#include "app/program_files.h"
 #include "app/screenshot_run.h"
 #include "app/termination_signals.h"
 #include "runtime/environment.h"
@@ -51,6 +56,16 @@ int renderScreenshots(int argc, char** argv, const std::string& folder) {
   const int status = QApplication::exec();
   delegate.applicationWillTerminate();
   return status;
+}
+
+// The modes for scripts run in a helper without the GUI libraries: a
+// status bar's --follow runs all day, and this process has them all
+// mapped. It gets the same arguments and the name the user typed.
+int handToScriptHelper(char** argv) {
+  const std::string helper = noeda::programFile("noeda-cli");
+  ::execv(helper.c_str(), argv);
+  printLine(stderr, "noeda: cannot run " + helper + ": " + std::strerror(errno));
+  return 1;
 }
 
 // The running copy keeps its trackers; this one only asks it to show itself.
@@ -101,7 +116,11 @@ int runTray(int argc, char** argv) {
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const noeda::CommandLine command = noeda::parseCommandLine(arguments);
+  if (noeda::isScriptAction(command.action)) return handToScriptHelper(argv);
   switch (command.action) {
+    case noeda::CommandLine::Action::invalid:
+      printLine(stderr, "noeda: " + command.error);
+      return 2;
     case noeda::CommandLine::Action::printVersion:
       printLine(stdout, noeda::versionLine());
       return 0;
@@ -111,6 +130,10 @@ int main(int argc, char** argv) {
     case noeda::CommandLine::Action::screenshot:
       return renderScreenshots(argc, argv, command.screenshotFolder);
     case noeda::CommandLine::Action::runTray:
+    case noeda::CommandLine::Action::printStatus:
+    case noeda::CommandLine::Action::followStatus:
+    case noeda::CommandLine::Action::printSummary:
+    case noeda::CommandLine::Action::exportCSV:
       break;
   }
   return runTray(argc, argv);

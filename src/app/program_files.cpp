@@ -1,13 +1,21 @@
 #include "app/program_files.h"
 
-#include <QCoreApplication>
 #include <filesystem>
+#include <system_error>
 
 namespace noeda {
 namespace {
 
+// The running executable's folder, as the kernel has it: the same with or
+// without a QCoreApplication, and before one exists.
+std::filesystem::path programFolder() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::current_path(error) : self.parent_path();
+}
+
 std::vector<std::string> candidates(std::string_view name, std::string_view installedFolder) {
-  const std::filesystem::path folder = QCoreApplication::applicationDirPath().toStdString();
+  const std::filesystem::path folder = programFolder();
   return {(folder / name).string(),
           (folder.parent_path() / installedFolder / "noeda" / name).string()};
 }

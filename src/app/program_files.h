@@ -8,7 +8,7 @@ namespace noeda {
 
 // Where the program's own parts (the views' module, the helpers) may be, in
 // order: beside the program in a build tree, in lib/noeda below its prefix
-// once installed. Needs the QCoreApplication.
+// once installed.
 std::vector<std::string> programFileCandidates(std::string_view name);
 
 // The first of them that exists; the first candidate when none does, so a
