@@ -17,8 +17,8 @@ packages=(
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-templates
   qml6-module-qtqml-workerscript qml6-module-qttest
   fonts-material-design-icons-iconfont fonts-lato fonts-jetbrains-mono
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  # tests and benchmarks; mandoc checks the manual page
+  libgtest-dev libgmock-dev libbenchmark-dev mandoc
   # the browser extension's end-to-end tests run Debian's Chromium and Firefox ESR
   chromium firefox-esr
   # integration tests: a private session bus, a display and a notification daemon

@@ -278,5 +278,23 @@ TEST_F(NoedaCliTest, AMistakeIsOneLineAndStatusTwo) {
   EXPECT_EQ(run({"--status", "--verbose", "extra"}).output, "0 (off)\n");
 }
 
+TEST(NoedaManualPageTest, DocumentsEveryOptionAndBothStatusBarExamples) {
+  const std::string page = readFile(NOEDA_MANUAL_PAGE);
+  for (const char* option :
+       {"\\-\\-screenshot", "\\-\\-status", "\\-\\-follow", "\\-\\-format=text", "\\-\\-summary",
+        "\\-\\-export\\-csv", "\\-\\-version", "\\-\\-help"}) {
+    EXPECT_THAT(page, HasSubstr(option));
+  }
+  for (const char* section : {".SH NAME", ".SH SYNOPSIS", ".SH DESCRIPTION", ".SH OPTIONS",
+                              ".SH EXIT STATUS", ".SH FILES", ".SH SEE ALSO"}) {
+    EXPECT_THAT(page, HasSubstr(section));
+  }
+  EXPECT_THAT(page, HasSubstr("\"exec\": \"noeda \\-\\-follow \\-\\-format=json\""));
+  EXPECT_THAT(page, HasSubstr("\"return\\-type\": \"json\""));
+  EXPECT_THAT(page, HasSubstr("type = custom/script"));
+  EXPECT_THAT(page, HasSubstr("exec = noeda \\-\\-follow\n"));
+  EXPECT_THAT(page, HasSubstr("tail = true"));
+}
+
 }  // namespace
 }  // namespace noeda::test
