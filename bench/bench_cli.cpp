@@ -2,9 +2,10 @@
 // against a running program on the session bus of $DBUS_SESSION_BUS_ADDRESS
 // (this process stands in for it, serving com.noeda.Noeda1 the way the
 // program does), from the process's start to its exit, with its peak
-// resident memory; the same through the helper alone, and `noeda --version`
-// (the program's own start, with its GUI libraries, doing nothing else) for
-// comparison; and what an all-day `noeda --follow` keeps resident.
+// resident memory; the same in the helper noeda-cli alone, and `noeda
+// --version` (the program's own start, with its GUI libraries, doing
+// nothing else) for comparison; and what an all-day `noeda --follow`, which
+// the program hands to the helper, keeps resident.
 //
 // Targets: `noeda --status` under 30 ms (median).
 #include <benchmark/benchmark.h>

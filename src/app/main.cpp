@@ -17,6 +17,7 @@
 #include "app/noeda_service.h"
 #include "app/program_files.h"
 #include "app/screenshot_run.h"
+#include "app/script_modes.h"
 #include "app/termination_signals.h"
 #include "runtime/environment.h"
 
@@ -58,9 +59,9 @@ int renderScreenshots(int argc, char** argv, const std::string& folder) {
   return status;
 }
 
-// The modes for scripts run in a helper without the GUI libraries: a
-// status bar's --follow runs all day, and this process has them all
-// mapped. It gets the same arguments and the name the user typed.
+// A status bar's --follow runs all day: it runs in a helper without the
+// GUI libraries this process has mapped, and holds a third less memory.
+// The helper gets the same arguments and the name the user typed.
 int handToScriptHelper(char** argv) {
   const std::string helper = noeda::programFile("noeda-cli");
   ::execv(helper.c_str(), argv);
@@ -116,7 +117,10 @@ int runTray(int argc, char** argv) {
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const noeda::CommandLine command = noeda::parseCommandLine(arguments);
-  if (noeda::isScriptAction(command.action)) return handToScriptHelper(argv);
+  if (command.action == noeda::CommandLine::Action::followStatus) return handToScriptHelper(argv);
+  // The other modes end within milliseconds: starting a second program
+  // would cost more time than the memory they hold for that moment.
+  if (noeda::isScriptAction(command.action)) return noeda::runScriptMode(command, argc, argv);
   switch (command.action) {
     case noeda::CommandLine::Action::invalid:
       printLine(stderr, "noeda: " + command.error);
