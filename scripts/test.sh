@@ -18,9 +18,11 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # Line tables only (-g1): stack traces keep their lines, and the build is a
 # quarter faster than with full debug information. The benchmarks are no
-# tests; a build configured by hand has them (NOEDA_BUILD_BENCH=ON).
+# tests; a build configured by hand has them (NOEDA_BUILD_BENCH=ON). The
+# prefix is the Debian package's, which its tests make from this tree.
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNOEDA_WERROR=ON \
-  -DNOEDA_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+  -DNOEDA_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+  -DCMAKE_INSTALL_PREFIX=/usr
 cmake --build build/release -j "$jobs"
 
 # The sanitizers watch our own C++: the core and the adapters. The Qt shell's
