@@ -31,9 +31,10 @@ as_root=()
 [[ $(id -u) -eq 0 ]] || as_root=(fakeroot)
 # The root holds no other package, so the dependencies cannot be there (the
 # warnings about each go to a log); dpkg's own log goes into the root too,
-# not to the machine's.
+# not to the machine's. dpkg wants the system folders on PATH, which a user's
+# PATH may lack.
 in_root() {
-  if ! "${as_root[@]}" dpkg --root="$root" --admindir="$admin" --log="$root/var/log/dpkg.log" \
+  if ! PATH=$PATH:/usr/sbin:/sbin "${as_root[@]}" dpkg --root="$root" --admindir="$admin" --log="$root/var/log/dpkg.log" \
     --force-depends --force-not-root "$@" >"$work/dpkg.out" 2>&1; then
     cat "$work/dpkg.out"
     return 1
