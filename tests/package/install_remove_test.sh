@@ -90,6 +90,10 @@ for icon in "${icons[@]}"; do
   grep -qxF "icon ${name%.*} $themes/$icon" <<<"$found" || fail "not found: $themes/$icon"
 done
 
+# The metadata beside what it names: the desktop entry it launches.
+appstreamcli validate-tree --no-net "$root" >"$work/appstream.out" 2>&1 ||
+  fail "appstreamcli validate-tree: $(cat "$work/appstream.out")"
+
 step "the browsers' host manifests"
 host=/usr/lib/noeda/noeda-browser-host
 for manifest in chromium:etc/chromium/native-messaging-hosts \
