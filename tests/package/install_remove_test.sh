@@ -70,7 +70,13 @@ else
   cat "$work/shots.log"
   fail "noeda --screenshot failed"
 fi
-for part in lib/noeda/noeda-fetch lib/noeda/noeda-browser-host; do
+# The status bars' modes, with no program running: the stored count, marked
+# off; --follow goes through the installed helper.
+status_line=$(run_clean "$root/usr/bin/noeda" --status) || fail "noeda --status failed"
+[[ $status_line == "0 (off)" ]] || fail "noeda --status printed: $status_line"
+follow_line=$(run_clean "$root/usr/bin/noeda" --follow --format=json) || fail "noeda --follow failed"
+[[ $follow_line == *'"class":"off"'* ]] || fail "noeda --follow printed: $follow_line"
+for part in lib/noeda/noeda-fetch lib/noeda/noeda-cli lib/noeda/noeda-browser-host; do
   [[ -x $root/usr/$part ]] || fail "/usr/$part is not an installed program"
 done
 
