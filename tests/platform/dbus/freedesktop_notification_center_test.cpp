@@ -262,7 +262,9 @@ TEST_F(FreedesktopNotificationCenterTest, PendingDigestIsDeliveredAfterARestart)
   {
     SqliteDefaultsStore store(folder.path() / "defaults.sqlite3");
     makeCenter(store);  // started again after 12:30
-    ASSERT_TRUE(spinUntil([&] { return !session->shown().empty(); }, 5s));
+    // A generous ceiling: a loaded machine with the sanitizers is slow, and it
+    // returns as soon as the notification shows.
+    ASSERT_TRUE(spinUntil([&] { return !session->shown().empty(); }, 15s));
     spinFor(1s);
     ASSERT_EQ(session->shown().size(), 1u);
     EXPECT_EQ(session->shown()[0].summary, "Today: 12.3k tokens");
