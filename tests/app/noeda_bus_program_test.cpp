@@ -24,33 +24,15 @@ using test::ChildProcess;
 using test::contains;
 using test::kEditorEntry;
 using test::kEditorID;
+using test::kPastOneStep;
+using test::kScratchEntry;
+using test::kScratchID;
 using test::noeda;
+using test::waitUntil;
 
 constexpr const char* kService = "com.noeda.Noeda";
 constexpr const char* kPath = "/com/noeda/Noeda";
 constexpr const char* kInterface = "com.noeda.Noeda1";
-
-// A second window the category tables know, to switch to from the first.
-constexpr const char* kScratchID = "org.kde.kate";
-constexpr const char* kScratchEntry =
-    "[Desktop Entry]\n"
-    "Type=Application\n"
-    "Name=Noeda Scratch\n"
-    "Exec=noeda-scratch\n"
-    "StartupWMClass=NoedaScratch\n";
-
-// One step of the activity monitor, with room for a late timer.
-constexpr auto kPastOneStep = 14s;
-
-template <typename Predicate>
-bool waitUntil(Predicate done, std::chrono::milliseconds timeout = 20s) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (done()) return true;
-    std::this_thread::sleep_for(100ms);
-  }
-  return done();
-}
 
 // The members of an interface as introspection data describes them, each
 // as one line: "property TotalWeighted x read", "method Quit".

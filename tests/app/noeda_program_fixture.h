@@ -38,6 +38,31 @@ inline constexpr const char* kEditorEntry =
     "Exec=noeda-notes\n"
     "StartupWMClass=NoedaNotes\n";
 
+// A second window the category tables know (another code editor), to switch
+// to from the first.
+inline constexpr const char* kScratchID = "org.kde.kate";
+inline constexpr const char* kScratchEntry =
+    "[Desktop Entry]\n"
+    "Type=Application\n"
+    "Name=Noeda Scratch\n"
+    "Exec=noeda-scratch\n"
+    "StartupWMClass=NoedaScratch\n";
+
+// The activity monitor counts in steps of ten seconds; this is one step with
+// room for a late timer on a loaded machine.
+inline constexpr auto kPastOneStep = std::chrono::seconds(14);
+
+// Polls `done` until it holds or `timeout` passes; whether it holds at the end.
+template <typename Predicate>
+bool waitUntil(Predicate done, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return done();
+}
+
 // A port where nothing listens.
 inline constexpr const char* kClosedLoopback = "http://127.0.0.1:9";
 

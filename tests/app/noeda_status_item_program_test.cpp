@@ -37,34 +37,14 @@ using test::contains;
 using test::Environment;
 using test::kEditorEntry;
 using test::kEditorID;
+using test::kPastOneStep;
+using test::kScratchEntry;
+using test::kScratchID;
 using test::noeda;
+using test::waitUntil;
 
 constexpr const char* kItemInterface = "org.kde.StatusNotifierItem";
 constexpr const char* kItemPath = "/StatusNotifierItem";
-
-// A second window the category tables know (another code editor), to switch
-// to from the first.
-constexpr const char* kScratchID = "org.kde.kate";
-constexpr const char* kScratchEntry =
-    "[Desktop Entry]\n"
-    "Type=Application\n"
-    "Name=Noeda Scratch\n"
-    "Exec=noeda-scratch\n"
-    "StartupWMClass=NoedaScratch\n";
-
-// The activity monitor counts in steps of ten seconds; this is one step with
-// room for a late timer on a loaded machine.
-constexpr auto kPastOneStep = 14s;
-
-template <typename Predicate>
-bool waitUntil(Predicate done, std::chrono::milliseconds timeout = 20s) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (done()) return true;
-    std::this_thread::sleep_for(100ms);
-  }
-  return done();
-}
 
 // The single-quoted strings of a value in GVariant text, in order. None of
 // the strings read here holds a quote, which gdbus would print otherwise.
