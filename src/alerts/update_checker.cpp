@@ -66,12 +66,12 @@ std::vector<std::int64_t> versionNumbers(std::string_view version) {
 
 }  // namespace
 
-UpdateChecker::UpdateChecker(Scheduler& scheduler, HttpClient& http, DesktopOpener& opener,
+UpdateChecker::UpdateChecker(Scheduler& scheduler, HttpClient& http, PackageInstaller& installer,
                              UpdateAddresses addresses, std::string downloadsFolder,
                              SystemLogger log)
     : scheduler_(scheduler),
       http_(http),
-      opener_(opener),
+      installer_(installer),
       addresses_(std::move(addresses)),
       downloadsFolder_(std::move(downloadsFolder)),
       log_(std::move(log)) {}
@@ -133,8 +133,7 @@ void UpdateChecker::downloadAndOpenUpdate(Completion completion) {
   // Unverified code is never opened: without a published checksum there is
   // nothing to trust a package by, so there is no point fetching one.
   if (!expected) return fail("the feed published no checksum");
-  Task succeed =
-      lifetime_.guard([this, destination, completion] { finishInstall(destination, completion); });
+  Task succeed = lifetime_.guard([this, completion] { finishInstall(completion); });
 
   const HttpRequest request{
       .url = addresses_.package,
@@ -146,8 +145,8 @@ void UpdateChecker::downloadAndOpenUpdate(Completion completion) {
       .keepFreeBytes = downloadsReserveBytes};
   http_.download(
       request, downloadsFolder_,
-      [&scheduler, log = log_, expected = *expected, destination, fail = std::move(fail),
-       succeed = std::move(succeed)](std::optional<std::string> file) {
+      [&scheduler, &installer = installer_, log = log_, expected = *expected, destination,
+       fail = std::move(fail), succeed = std::move(succeed)](std::optional<std::string> file) {
         if (!file) return fail("no file");
         const std::optional<std::string> actual = sha256HexOfFile(*file);
         if (!actual) return fail("the package cannot be read");
@@ -155,18 +154,25 @@ void UpdateChecker::downloadAndOpenUpdate(Completion completion) {
           log("UpdateChecker: SHA-256 mismatch \u2014 expected " + expected + " got " + *actual);
           return fail("checksum mismatch");
         }
+        // Asked before the earlier package goes, so a desktop that cannot
+        // install one keeps Downloads as it was.
+        if (!installer.canOpenPackages()) return fail("nothing on this desktop opens a package");
         std::error_code error;
         std::filesystem::remove_all(destination, error);  // nothing there is fine
         std::filesystem::rename(*file, destination, error);
         if (error) return fail("cannot move the package into place: " + error.message());
+        if (!installer.openPackage(destination)) {
+          // A failed update leaves no package that looks handed over.
+          std::filesystem::remove(destination, error);
+          return fail("the installer did not take the package");
+        }
         scheduler.post(succeed);
       });
 }
 
-void UpdateChecker::finishInstall(const std::string& destination, const Completion& completion) {
+void UpdateChecker::finishInstall(const Completion& completion) {
   completion(true);
-  opener_.open(destination);
-  quitTimer_ = scheduler_.schedule(Seconds(1.0), [this] { scheduler_.quit(); });
+  packageOpened = true;
 }
 
 bool UpdateChecker::isNewer(std::string_view a, std::string_view than) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "alerts/desktop_opener.h"
 #include "alerts/http_client.h"
+#include "alerts/package_installer.h"
 #include "alerts/update_site.h"
 #include "runtime/lifetime.h"
 #include "runtime/published.h"
@@ -17,11 +17,13 @@ namespace noeda {
 
 // Learns from the product web site whether a newer release exists, and on
 // request downloads its package, verifies it against the published SHA-256,
-// puts it in the Downloads folder, opens it and quits so the user can
-// install it. Main thread, except the network and file work, which runs on
-// the HTTP client's background threads.
+// puts it in the Downloads folder and hands it to the desktop's software
+// installer. It does not quit: the installer replaces the running program's
+// files, and the program restarts into the new one when that happens (see
+// InstalledProgramWatch). Main thread, except the network, file and installer
+// work, which runs on the HTTP client's background threads.
 //
-// The HTTP client and the opener must outlive every request in flight.
+// The HTTP client and the installer must outlive every request in flight.
 class UpdateChecker {
  public:
   using Completion = std::function<void(bool succeeded)>;
@@ -45,7 +47,7 @@ class UpdateChecker {
   static constexpr std::uint64_t downloadsReserveBytes = 64ull * 1024 * 1024;
 
   // `downloadsFolder`: the user's Downloads folder, absolute.
-  UpdateChecker(Scheduler& scheduler, HttpClient& http, DesktopOpener& opener,
+  UpdateChecker(Scheduler& scheduler, HttpClient& http, PackageInstaller& installer,
                 UpdateAddresses addresses, std::string downloadsFolder, SystemLogger log);
   ~UpdateChecker();
   UpdateChecker(const UpdateChecker&) = delete;
@@ -55,10 +57,11 @@ class UpdateChecker {
   void startPeriodicChecks(double intervalHours = 1.0);
   // One read of the feed; returns at once.
   void checkForUpdates();
-  // Downloads, verifies, stores and opens the package, then quits a second
-  // later. `completion` gets the outcome, always on the main thread. A
-  // package is only ever opened when the feed published its checksum and the
-  // download matches it.
+  // Downloads, verifies, stores and opens the package. `completion` gets the
+  // outcome, always on the main thread: false too when nothing on this
+  // desktop opens a package or the installer refused it. A package is only
+  // ever opened when the feed published its checksum and the download
+  // matches it.
   void downloadAndOpenUpdate(Completion completion);
 
   // Whether version `a` is newer than `than`: dot-separated numbers compared
@@ -69,15 +72,17 @@ class UpdateChecker {
   // Published, main thread; only the checker assigns them.
   PublishedBy<std::optional<std::string>, UpdateChecker> latestVersion;
   PublishedBy<bool, UpdateChecker> updateAvailable{false};
+  // Becomes true when a package was handed to the installer, and stays so.
+  PublishedBy<bool, UpdateChecker> packageOpened{false};
 
  private:
   void applyFeed(std::string version, std::optional<std::string> sha256,
                  std::optional<std::uint64_t> packageSize);
-  void finishInstall(const std::string& destination, const Completion& completion);
+  void finishInstall(const Completion& completion);
 
   Scheduler& scheduler_;
   HttpClient& http_;
-  DesktopOpener& opener_;
+  PackageInstaller& installer_;
   const UpdateAddresses addresses_;
   const std::string downloadsFolder_;
   const SystemLogger log_;
@@ -85,7 +90,6 @@ class UpdateChecker {
   std::optional<std::string> latestSHA256_;
   std::optional<std::uint64_t> latestPackageSize_;  // bytes, as the feed states
   TaskHandle timer_;
-  TaskHandle quitTimer_;
   Lifetime lifetime_;  // last: deferred work stops before anything else goes
 };
 

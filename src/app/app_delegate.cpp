@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <utility>
 
+#include "alerts/installed_program_watch.h"
 #include "alerts/notification_manager.h"
 #include "alerts/update_checker.h"
 #include "alerts/update_site.h"
@@ -25,8 +26,10 @@
 #include "platform/posix/downloads_folder.h"
 #include "platform/posix/find_executable.h"
 #include "platform/posix/home_folder.h"
+#include "platform/posix/posix_file_identity.h"
 #include "platform/posix/posix_process_runner.h"
 #include "platform/posix/xdg_opener.h"
+#include "platform/posix/xdg_package_installer.h"
 #include "platform/qt/qt_pasteboard.h"
 #include "platform/qt/qt_save_dialog.h"
 #include "platform/qt/qt_scheduler.h"
@@ -81,9 +84,19 @@ AppDelegate::AppDelegate(ShellFactory makeShell) : makeShell_(std::move(makeShel
   identities_ = std::make_unique<ApplicationIdentities>(std::move(identityOptions));
   workspace_ = std::make_unique<X11Workspace>(*scheduler_, *identities_);
   journal_ = std::make_unique<InotifyChangeJournal>(homeJournal(homeFolder().value_or("")));
+  packageInstaller_ = std::make_unique<XdgPackageInstaller>(
+      *processes_, findExecutable("/usr/bin/xdg-mime", "xdg-mime"),
+      findExecutable("/usr/bin/xdg-open", "xdg-open"));
+  fileIdentities_ = std::make_unique<PosixFileIdentityReader>();
   updates_ = std::make_unique<UpdateChecker>(
-      *scheduler_, *http_, *opener_, updateAddresses(updateSite(*defaults_)),
+      *scheduler_, *http_, *packageInstaller_, updateAddresses(updateSite(*defaults_)),
       downloadsFolder().value_or(""), [](std::string_view line) { systemLog(line); });
+  // The package manager replaces a running program in place; quitting when
+  // the package opens would only stop the counting.
+  programPath_ = runningExecutablePath();
+  programWatch_ = std::make_unique<InstalledProgramWatch>(
+      *scheduler_, updates_->packageOpened, *fileIdentities_, programPath_,
+      [this] { restartIntoInstalledProgram(); });
   saveDialog_ = std::make_unique<QtSaveDialog>();
   pasteboard_ = std::make_unique<QtPasteboard>();
   exports_ = std::make_unique<ExportManager>(*scheduler_, *store_, *defaults_, *calendar_,
@@ -118,6 +131,7 @@ AppDelegate::~AppDelegate() {
   exports_.reset();
   pasteboard_.reset();
   saveDialog_.reset();
+  programWatch_.reset();
   updates_.reset();
   journal_.reset();
   workspace_.reset();
@@ -125,6 +139,8 @@ AppDelegate::~AppDelegate() {
   store_.reset();
   scheduler_.reset();
   opener_.reset();
+  packageInstaller_.reset();
+  fileIdentities_.reset();
   http_.reset();
   notifications_.reset();
   notificationCenter_.reset();
@@ -172,6 +188,13 @@ void AppDelegate::commitCountedTime() {
   monitor_->stop();
   monitor_->start();
   QCoreApplication::sendPostedEvents();
+}
+
+void AppDelegate::restartIntoInstalledProgram() {
+  // An orderly quit: the counted time is handed over and stored, the
+  // database closed and the bus names given up before the new program runs.
+  restartInto_ = programPath_;
+  scheduler_->quit();
 }
 
 BrowserBridge& AppDelegate::browserBridge() { return *browserBridge_; }

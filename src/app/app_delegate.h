@@ -23,8 +23,10 @@ class DayStore;
 class ExportManager;
 class FreedesktopNotificationCenter;
 class InotifyChangeJournal;
+class InstalledProgramWatch;
 class NotificationManager;
 class Pasteboard;
+class PosixFileIdentityReader;
 class PosixProcessRunner;
 class ProcessHttpClient;
 class QtPasteboard;
@@ -37,6 +39,7 @@ class SqliteDefaultsStore;
 class UpdateChecker;
 class X11Workspace;
 class XdgOpener;
+class XdgPackageInstaller;
 
 // The program's composition root: makes one of each long-lived service,
 // hands each to its users, starts them in order and stops them in order.
@@ -62,6 +65,10 @@ class AppDelegate final : public QObject {
   // The desktop session is ending and may not wait for the program: the
   // activity monitor hands over what it counted and goes on counting.
   void commitCountedTime();
+  // The installed program to start in this one's place once it has ended,
+  // when an update replaced it on disk; main() starts it after the
+  // single-instance lock is free.
+  const std::optional<std::string>& programToRestartInto() const { return restartInto_; }
 
   void togglePopover(std::optional<ScreenPoint> at = std::nullopt);
   void showPreferences();
@@ -105,6 +112,7 @@ class AppDelegate final : public QObject {
   void registerLoginItem();
   void tellWhenNothingIsKept();
   void handleWake();
+  void restartIntoInstalledProgram();
   bool statusItemShowsLabel() const;
 
   // Destroyed by hand, in the destructor's order.
@@ -116,11 +124,14 @@ class AppDelegate final : public QObject {
   std::unique_ptr<NotificationManager> notifications_;
   std::unique_ptr<ProcessHttpClient> http_;
   std::unique_ptr<XdgOpener> opener_;
+  std::unique_ptr<XdgPackageInstaller> packageInstaller_;
+  std::unique_ptr<PosixFileIdentityReader> fileIdentities_;
   std::unique_ptr<DayStore> store_;
   std::unique_ptr<ApplicationIdentities> identities_;
   std::unique_ptr<X11Workspace> workspace_;
   std::unique_ptr<InotifyChangeJournal> journal_;
   std::unique_ptr<UpdateChecker> updates_;
+  std::unique_ptr<InstalledProgramWatch> programWatch_;
   std::unique_ptr<QtSaveDialog> saveDialog_;
   std::unique_ptr<QtPasteboard> pasteboard_;
   std::unique_ptr<ExportManager> exports_;
@@ -143,6 +154,8 @@ class AppDelegate final : public QObject {
   TaskHandle firstLaunchPopover_;
   bool launched_ = false;
   bool terminated_ = false;
+  std::optional<std::string> programPath_;  // this executable, as it was at start
+  std::optional<std::string> restartInto_;
 };
 
 }  // namespace noeda

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,7 +79,9 @@ int handOver(int argc, char** argv) {
   return 0;
 }
 
-int runTray(int argc, char** argv) {
+// `restartInto`: set when an update replaced the program and it should run
+// again once this copy, and its single-instance lock, are gone.
+int runTray(int argc, char** argv, std::optional<std::string>& restartInto) {
   if (!noeda::hasDesktopSession(noeda::environmentVariable("DISPLAY"),
                                 noeda::environmentVariable("WAYLAND_DISPLAY"))) {
     printLine(stderr,
@@ -109,7 +112,16 @@ int runTray(int argc, char** argv) {
   const noeda::NoedaService service(delegate);
   const int status = QApplication::exec();
   delegate.applicationWillTerminate();
+  restartInto = delegate.programToRestartInto();
   return status;
+}
+
+// The new program takes the same arguments and this process's ID, so
+// whatever started Noeda still sees it running.
+int restartInto(const std::string& program, char** argv) {
+  ::execv(program.c_str(), argv);
+  printLine(stderr, "noeda: cannot restart into " + program + ": " + std::strerror(errno));
+  return 1;
 }
 
 }  // namespace
@@ -140,5 +152,8 @@ int main(int argc, char** argv) {
     case noeda::CommandLine::Action::exportCSV:
       break;
   }
-  return runTray(argc, argv);
+  std::optional<std::string> updatedProgram;
+  const int status = runTray(argc, argv, updatedProgram);
+  if (updatedProgram) return restartInto(*updatedProgram, argv);
+  return status;
 }

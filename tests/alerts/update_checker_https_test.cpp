@@ -10,10 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "alerts/installed_program_watch.h"
 #include "alerts/sha256.h"
 #include "alerts/update_checker.h"
 #include "platform/curl/curl_http_client.h"
 #include "platform/curl/tls_test_server.h"
+#include "platform/posix/find_executable.h"
+#include "platform/posix/posix_file_identity.h"
+#include "platform/posix/posix_process_runner.h"
+#include "platform/posix/xdg_package_installer.h"
 #include "runtime/manual_scheduler.h"
 #include "support/temporary_folder.h"
 
@@ -62,9 +67,11 @@ class UpdateCheckerHttpsTest : public ::testing::Test {
     const std::string feedURL = server->url("/version.json");
     return feedURL.substr(0, feedURL.size() - std::string("/version.json").size());
   }
-  std::unique_ptr<UpdateChecker> makeChecker(HttpClient& client, const std::string& at) {
-    return std::make_unique<UpdateChecker>(scheduler, client, opener, updateAddresses(at),
-                                           downloads, [this](std::string_view line) {
+  std::unique_ptr<UpdateChecker> makeChecker(HttpClient& client, const std::string& at,
+                                             PackageInstaller* installer = nullptr) {
+    return std::make_unique<UpdateChecker>(scheduler, client, installer ? *installer : opener,
+                                           updateAddresses(at), downloads,
+                                           [this](std::string_view line) {
                                              std::lock_guard lock(mutex);
                                              logged.emplace_back(line);
                                            });
@@ -97,9 +104,13 @@ class UpdateCheckerHttpsTest : public ::testing::Test {
         std::distance(fs::directory_iterator(downloads), fs::directory_iterator()));
   }
 
-  struct RecordingOpener final : DesktopOpener {
+  struct RecordingOpener final : PackageInstaller {
     explicit RecordingOpener(std::vector<std::string>& events) : events(events) {}
-    void open(const std::string& target) override { events.push_back("open " + target); }
+    bool canOpenPackages() override { return true; }
+    bool openPackage(const std::string& target) override {
+      events.push_back("open " + target);
+      return true;
+    }
     std::vector<std::string>& events;
   };
 
@@ -129,15 +140,15 @@ TEST_F(UpdateCheckerHttpsTest, AFeedAnnouncingANewerVersionOffersIt) {
   EXPECT_TRUE(checker->updateAvailable.get());
 }
 
-TEST_F(UpdateCheckerHttpsTest, AVerifiedPackageLandsInDownloadsAndOpensBeforeTheQuit) {
+TEST_F(UpdateCheckerHttpsTest, AVerifiedPackageLandsInDownloadsAndOpensWithoutAQuit) {
   publish(feed("1.4.6", sha256Hex(kPackage), kPackage.size()));
   server->setRoute("/Noeda.deb", {.status = 200, .body = kPackage});
   readFeed();
 
   EXPECT_EQ(download(), true);
   EXPECT_TRUE(installed() == kPackage);
-  EXPECT_THAT(events, ElementsAre("completion true", "open " + downloads + "/Noeda.deb"));
-  EXPECT_EQ(scheduler.quitRequests(), 1u);
+  EXPECT_THAT(events, ElementsAre("open " + downloads + "/Noeda.deb", "completion true"));
+  EXPECT_EQ(scheduler.quitRequests(), 0u);
   EXPECT_EQ(filesInDownloads(), 1u);
   EXPECT_THAT(logged, IsEmpty());
 }
@@ -212,6 +223,114 @@ TEST_F(UpdateCheckerHttpsTest, AnUntrustedCertificateIsRefused) {
   EXPECT_EQ(download(), false);
   EXPECT_EQ(installed(), "an older package");
   EXPECT_THAT(server->requests(), IsEmpty());
+}
+
+// A real Debian package, built here with dpkg-deb: a control file and a
+// stand-in program.
+std::optional<std::string> buildPackage(const fs::path& folder, const std::string& version) {
+  const std::optional<std::string> dpkgDeb = findExecutable("/usr/bin/dpkg-deb", "dpkg-deb");
+  if (!dpkgDeb) return std::nullopt;
+  const fs::path root = folder / "root";
+  fs::create_directories(root / "DEBIAN");
+  fs::create_directories(root / "usr/bin");
+  std::ofstream(root / "DEBIAN/control")
+      << "Package: noeda\nVersion: " << version
+      << "\nArchitecture: all\nMaintainer: Noeda <noeda@example.org>\n"
+         "Description: update test package\n";
+  std::ofstream(root / "usr/bin/noeda") << "#!/bin/sh\n";
+  fs::permissions(root / "usr/bin/noeda", fs::perms::owner_all);
+  const fs::path deb = folder / ("noeda_" + version + "_all.deb");
+  PosixProcessRunner runner;
+  ProcessRequest build;
+  build.executable = *dpkgDeb;
+  build.arguments = {"--root-owner-group", "--build", root.string(), deb.string()};
+  build.deadline = Seconds(60);
+  const ProcessResult built = runner.run(build);
+  if (built.exitStatus != 0) return std::nullopt;
+  std::ifstream file(deb, std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+// Stand-ins for the XDG tools: xdg-mime names an installer or none, and
+// xdg-open writes down the package's name and version as dpkg-deb reads
+// them from the file it was given.
+struct FakeXdgTools {
+  explicit FakeXdgTools(const fs::path& folder, bool installerNamed)
+      : xdgMime(folder / "xdg-mime"), xdgOpen(folder / "xdg-open"), report(folder / "opened") {
+    std::ofstream(xdgMime) << "#!/bin/sh\n"
+                           << (installerNamed ? "echo org.example.Installer.desktop\n" : "");
+    std::ofstream(xdgOpen) << "#!/bin/sh\n"
+                              "dpkg-deb --field \"$1\" Package Version > \""
+                           << report.string() << ".part\" || exit 4\n"
+                           << "echo \"$1\" >> \"" << report.string() << ".part\"\n"
+                           << "mv \"" << report.string() << ".part\" \"" << report.string()
+                           << "\"\n";
+    for (const fs::path& tool : {xdgMime, xdgOpen}) {
+      fs::permissions(tool, fs::perms::owner_all);
+    }
+  }
+  std::string opened() const {
+    std::ifstream file(report);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+  fs::path xdgMime, xdgOpen, report;
+};
+
+TEST_F(UpdateCheckerHttpsTest, ABuiltPackageIsOpenedAndItsInstallRestartsTheProgram) {
+  const test::TemporaryFolder work;
+  const std::optional<std::string> package = buildPackage(work.path(), "1.4.6");
+  if (!package) GTEST_SKIP() << "dpkg-deb cannot build a package here";
+  // The installed program, as dpkg will replace it.
+  const fs::path program = work.path() / "bin/noeda";
+  fs::create_directories(program.parent_path());
+  std::ofstream(program) << "the running version";
+
+  PosixProcessRunner processes;
+  PosixFileIdentityReader files;
+  const FakeXdgTools tools(work.path(), true);
+  XdgPackageInstaller installer(processes, tools.xdgMime.string(), tools.xdgOpen.string());
+  checker = makeChecker(*http, site(), &installer);
+  int restarts = 0;
+  const InstalledProgramWatch watch(scheduler, checker->packageOpened, files, program.string(),
+                                    [&] { ++restarts; });
+  publish(feed("1.4.6", sha256Hex(*package), package->size()));
+  server->setRoute("/Noeda.deb", {.status = 200, .body = *package});
+  readFeed();
+
+  EXPECT_EQ(download(), true);
+  EXPECT_EQ(tools.opened(), "Package: noeda\nVersion: 1.4.6\n" + downloads + "/Noeda.deb\n");
+  EXPECT_TRUE(installed() == *package);
+  scheduler.advance(Seconds(30));
+  EXPECT_EQ(scheduler.quitRequests(), 0u);
+  EXPECT_EQ(restarts, 0);
+
+  const fs::path incoming = program.string() + ".dpkg-new";
+  std::ofstream(incoming) << "the new version";
+  fs::rename(incoming, program);
+  scheduler.advance(Seconds(10));
+  EXPECT_EQ(restarts, 1);
+  EXPECT_EQ(scheduler.quitRequests(), 0u);
+}
+
+TEST_F(UpdateCheckerHttpsTest, WithoutAnInstallerForPackagesTheDownloadFails) {
+  const test::TemporaryFolder work;
+  const FakeXdgTools tools(work.path(), false);
+  PosixProcessRunner processes;
+  XdgPackageInstaller installer(processes, tools.xdgMime.string(), tools.xdgOpen.string());
+  checker = makeChecker(*http, site(), &installer);
+  publish(feed("1.4.6", sha256Hex(kPackage)));
+  server->setRoute("/Noeda.deb", {.status = 200, .body = kPackage});
+  readFeed();
+
+  EXPECT_EQ(download(), false);
+  EXPECT_FALSE(fs::exists(tools.report)) << "xdg-open ran";
+  EXPECT_EQ(installed(), "an older package");
+  EXPECT_EQ(filesInDownloads(), 1u);
+  EXPECT_FALSE(checker->packageOpened.get());
 }
 
 }  // namespace

@@ -77,8 +77,20 @@ TEST(UpdateSiteTest, ASettingMayPointAtAnotherHttpsSite) {
   EXPECT_EQ(updateAddresses("https://mirror.example").package, "https://mirror.example/Noeda.deb");
 }
 
-struct RecordingOpener final : DesktopOpener {
-  void open(const std::string& target) override { opened.push_back(target); }
+// Calls come on the download's thread, which the manual scheduler runs on
+// the test's.
+struct RecordingInstaller final : PackageInstaller {
+  bool canOpenPackages() override {
+    ++queries;
+    return installerExists;
+  }
+  bool openPackage(const std::string& path) override {
+    opened.push_back(path);
+    return opens;
+  }
+  bool installerExists = true;
+  bool opens = true;
+  int queries = 0;
   std::vector<std::string> opened;
 };
 
@@ -109,7 +121,7 @@ class UpdateCheckerTest : public ::testing::Test {
   const std::string downloads = downloadFolder.string();
   ManualScheduler scheduler{std::chrono::sys_days{std::chrono::year{2026} / 3 / 10}};
   test::FakeHttpClient http{scheduler};
-  RecordingOpener opener;
+  RecordingInstaller opener;
   std::mutex logMutex;
   std::vector<std::string> logged;
   std::vector<std::string> events;
@@ -165,21 +177,60 @@ TEST_F(UpdateCheckerTest, ChecksAtOnceAndThenEveryInterval) {
   EXPECT_EQ(http.requests.size(), 3u);
 }
 
-TEST_F(UpdateCheckerTest, AVerifiedPackageReplacesTheOldOneOpensAndQuits) {
+TEST_F(UpdateCheckerTest, AVerifiedPackageReplacesTheOldOneAndOpensWithoutQuitting) {
   std::ofstream(downloads + "/Noeda.deb") << "an older package";
   readFeed(R"({"version": "1.4.6", "sha256": ")" + sha256Hex(kPackage) + R"("})");
   http.package = kPackage;
+  std::vector<bool> openedStates;
+  const Subscription watch =
+      checker.packageOpened.subscribe([&](bool opened) { openedStates.push_back(opened); });
 
   EXPECT_EQ(download(), true);
   EXPECT_EQ(http.requests.back().url, "https://updates.example/Noeda.deb");
   EXPECT_EQ(installed(), kPackage);
   EXPECT_THAT(opener.opened, ElementsAre(downloads + "/Noeda.deb"));
+  EXPECT_THAT(openedStates, ElementsAre(true));
   EXPECT_THAT(logged, IsEmpty());
+  scheduler.advance(Seconds(60));
   EXPECT_EQ(scheduler.quitRequests(), 0u);
-  scheduler.advance(Seconds(1));
-  EXPECT_EQ(scheduler.quitRequests(), 1u);
   // Nothing of the download is left beside it.
   EXPECT_EQ(std::distance(fs::directory_iterator(downloads), fs::directory_iterator()), 1);
+}
+
+TEST_F(UpdateCheckerTest, APackageNothingOpensCountsAsAFailedDownload) {
+  const struct {
+    const char* what;
+    bool installerExists;
+    bool opens;
+    std::optional<std::string> leftInDownloads;  // none: no package there
+  } cases[] = {
+      // Asked before anything moves, so the earlier package stays.
+      {"no installer", false, true, "an older package"},
+      // The verified package was in place; it does not stay as if handed over.
+      {"installer refused it", true, false, std::nullopt},
+  };
+  readFeed(R"({"version": "1.4.6", "sha256": ")" + sha256Hex(kPackage) + R"("})");
+  http.package = kPackage;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(downloads + "/Noeda.deb") << "an older package";
+    opener.installerExists = c.installerExists;
+    opener.opens = c.opens;
+    opener.opened.clear();
+    events.clear();
+
+    EXPECT_EQ(download(), false);
+    EXPECT_THAT(events, ElementsAre("completion false"));
+    EXPECT_EQ(opener.opened.size(), c.installerExists ? 1u : 0u);
+    EXPECT_FALSE(checker.packageOpened.get());
+    if (c.leftInDownloads) {
+      EXPECT_EQ(installed(), *c.leftInDownloads);
+    } else {
+      EXPECT_FALSE(fs::exists(downloads + "/Noeda.deb"));
+    }
+    EXPECT_LE(std::distance(fs::directory_iterator(downloads), fs::directory_iterator()), 1);
+    EXPECT_EQ(scheduler.quitRequests(), 0u);
+  }
 }
 
 TEST_F(UpdateCheckerTest, TheDownloadIsBoundedByTheStatedSizeUnderACeiling) {
@@ -252,6 +303,7 @@ TEST_F(UpdateCheckerTest, APackageThatDoesNotMatchIsNeverOpened) {
     EXPECT_EQ(outcome, false);
     EXPECT_EQ(installed(), "an older package");
     EXPECT_THAT(opener.opened, IsEmpty());
+    EXPECT_EQ(opener.queries, 0);
     EXPECT_EQ(scheduler.quitRequests(), 0u);
     if (c.logLine) {
       EXPECT_THAT(logged, ElementsAre(*c.logLine));

@@ -126,8 +126,13 @@ TEST_F(UpdatePresenterTest, ACompletionAfterTheDashboardClosedDoesNothing) {
 
 // Through the real checker: its completion's result reaches the row.
 TEST(UpdatePresenterWithChecker, ShowsTheDownloadsOutcome) {
-  struct NoOpener final : DesktopOpener {
-    void open(const std::string& target) override { opened.push_back(target); }
+  struct RecordingInstaller final : PackageInstaller {
+    bool canOpenPackages() override { return installerExists; }
+    bool openPackage(const std::string& target) override {
+      opened.push_back(target);
+      return true;
+    }
+    bool installerExists = false;
     std::vector<std::string> opened;
   } opener;
   const test::TemporaryFolder downloads;
@@ -158,7 +163,14 @@ TEST(UpdatePresenterWithChecker, ShowsTheDownloadsOutcome) {
   EXPECT_FALSE(presenter.downloading());
   EXPECT_TRUE(presenter.failed());
 
+  // Nothing on this desktop opens a package: the row says the download failed.
   http.package = package;
+  presenter.download();
+  scheduler.runUntilIdle();
+  EXPECT_TRUE(presenter.failed());
+  EXPECT_TRUE(opener.opened.empty());
+
+  opener.installerExists = true;
   presenter.download();
   EXPECT_FALSE(presenter.failed());
   scheduler.runUntilIdle();
