@@ -80,6 +80,9 @@ for part in lib/noeda/noeda-fetch lib/noeda/noeda-cli lib/noeda/noeda-browser-ho
   [[ -x $root/usr/$part ]] || fail "/usr/$part is not an installed program"
 done
 
+[[ -f $root/usr/share/dbus-1/interfaces/com.noeda.Noeda1.xml ]] ||
+  fail "the bus interface's description is not installed"
+
 step "the desktop entry and the icons, found by their names"
 entry=$root/usr/share/applications/com.noeda.Noeda.desktop
 grep -qx 'Exec=/usr/bin/noeda' "$entry" || fail "the desktop entry's Exec is not /usr/bin/noeda"
