@@ -23,6 +23,7 @@ struct Feed {
   std::string version;
   std::optional<std::string> sha256;
   std::optional<std::uint64_t> packageSize;
+  std::optional<std::string> package;
 };
 
 // The feed's members, or none when the document is not an object with a
@@ -36,13 +37,23 @@ std::optional<Feed> parseFeed(const std::string& body) {
   if (root.get_object().get(object) != simdjson::SUCCESS) return std::nullopt;
   std::string_view version;
   if (object["version"].get_string().get(version) != simdjson::SUCCESS) return std::nullopt;
-  Feed feed{std::string(version), std::nullopt, std::nullopt};
+  Feed feed{std::string(version), std::nullopt, std::nullopt, std::nullopt};
   std::string_view sha256;
   if (object["sha256"].get_string().get(sha256) == simdjson::SUCCESS) {
     feed.sha256 = std::string(sha256);
   }
   std::uint64_t size = 0;
   if (object["size"].get_uint64().get(size) == simdjson::SUCCESS) feed.packageSize = size;
+  // The package's file name, fetched from beside the default package; a name
+  // that is not a plain .deb file name counts as absent.
+  std::string_view package;
+  if (object["package"].get_string().get(package) == simdjson::SUCCESS) {
+    if (isPackageFileName(package)) {
+      feed.package = std::string(package);
+    } else {
+      debugLog("update feed: a \"package\" that is not a plain .deb file name is ignored");
+    }
+  }
   return feed;
 }
 
@@ -93,7 +104,7 @@ void UpdateChecker::checkForUpdates() {
   auto deliver = std::make_shared<std::optional<Feed>>();
   Task apply = lifetime_.guard([this, deliver] {
     applyFeed(std::move((*deliver)->version), std::move((*deliver)->sha256),
-              (*deliver)->packageSize);
+              (*deliver)->packageSize, std::move((*deliver)->package));
   });
   http_.get(std::move(request),
             [&scheduler, deliver, apply = std::move(apply)](std::optional<HttpResponse> response) {
@@ -111,11 +122,13 @@ void UpdateChecker::checkForUpdates() {
 }
 
 void UpdateChecker::applyFeed(std::string version, std::optional<std::string> sha256,
-                              std::optional<std::uint64_t> packageSize) {
+                              std::optional<std::uint64_t> packageSize,
+                              std::optional<std::string> package) {
   const bool newer = isNewer(version, AppVersion::number);
   latestVersion = std::move(version);
   latestSHA256_ = std::move(sha256);
   latestPackageSize_ = packageSize;
+  latestPackage_ = std::move(package);
   updateAvailable = newer;
 }
 
@@ -136,7 +149,7 @@ void UpdateChecker::downloadAndOpenUpdate(Completion completion) {
   Task succeed = lifetime_.guard([this, completion] { finishInstall(completion); });
 
   const HttpRequest request{
-      .url = addresses_.package,
+      .url = packageAddress(addresses_, latestPackage_),
       .headers = {},
       .timeout = downloadDeadline,
       .bypassCaches = false,

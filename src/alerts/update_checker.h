@@ -77,7 +77,7 @@ class UpdateChecker {
 
  private:
   void applyFeed(std::string version, std::optional<std::string> sha256,
-                 std::optional<std::uint64_t> packageSize);
+                 std::optional<std::uint64_t> packageSize, std::optional<std::string> package);
   void finishInstall(const Completion& completion);
 
   Scheduler& scheduler_;
@@ -89,6 +89,7 @@ class UpdateChecker {
 
   std::optional<std::string> latestSHA256_;
   std::optional<std::uint64_t> latestPackageSize_;  // bytes, as the feed states
+  std::optional<std::string> latestPackage_;        // its file name, as the feed names it
   TaskHandle timer_;
   Lifetime lifetime_;  // last: deferred work stops before anything else goes
 };

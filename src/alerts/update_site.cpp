@@ -1,5 +1,6 @@
 #include "alerts/update_site.h"
 
+#include <algorithm>
 #include <optional>
 
 #ifndef NOEDA_UPDATE_SITE
@@ -34,6 +35,23 @@ std::string updateSite(const DefaultsStore& defaults) {
 
 UpdateAddresses updateAddresses(std::string_view site) {
   return {std::string(site) + "/version.json", std::string(site) + "/Noeda.deb"};
+}
+
+bool isPackageFileName(std::string_view name) {
+  constexpr std::string_view suffix = ".deb";
+  if (name.size() <= suffix.size() || name.size() > 255 || !name.ends_with(suffix)) return false;
+  if (name.front() == '.' || name.front() == '-') return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '_' || c == '+' || c == '~' || c == '-';
+  });
+}
+
+std::string packageAddress(const UpdateAddresses& addresses,
+                           const std::optional<std::string>& fileName) {
+  if (!fileName || !isPackageFileName(*fileName)) return addresses.package;
+  const std::size_t folderEnd = addresses.package.rfind('/');
+  return addresses.package.substr(0, folderEnd + 1) + *fileName;
 }
 
 }  // namespace noeda

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,5 +25,14 @@ struct UpdateAddresses {
   std::string package;  // site + "/Noeda.deb"
 };
 UpdateAddresses updateAddresses(std::string_view site);
+
+// Whether a feed's package name can be fetched from beside the default
+// package: a plain file name ending in ".deb" (letters, digits and . _ + ~ -,
+// not starting with a dot or a dash), never a path or another site.
+bool isPackageFileName(std::string_view name);
+
+// The package the feed names on the same site, or the default one.
+std::string packageAddress(const UpdateAddresses& addresses,
+                           const std::optional<std::string>& fileName);
 
 }  // namespace noeda

@@ -263,6 +263,37 @@ TEST_F(UpdateCheckerTest, TheDownloadIsBoundedByTheStatedSizeUnderACeiling) {
   }
 }
 
+TEST_F(UpdateCheckerTest, TheFeedMayNameItsPackageOnlyAsAFileBesideTheDefaultOne) {
+  const struct {
+    const char* package;  // the feed's "package" as written; none: not there
+    const char* fetched;
+  } cases[] = {
+      // In this order, so an absent name after a stated one shows it is not kept.
+      {R"("noeda_1.4.6_amd64.deb")", "https://updates.example/noeda_1.4.6_amd64.deb"},
+      {nullptr, "https://updates.example/Noeda.deb"},
+      {R"("noeda_1.4.6+1~rc2_amd64.deb")", "https://updates.example/noeda_1.4.6+1~rc2_amd64.deb"},
+      {R"("../noeda.deb")", "https://updates.example/Noeda.deb"},
+      {R"("builds/noeda.deb")", "https://updates.example/Noeda.deb"},
+      {R"("https://elsewhere.example/noeda.deb")", "https://updates.example/Noeda.deb"},
+      {R"(".deb")", "https://updates.example/Noeda.deb"},
+      {R"("-noeda.deb")", "https://updates.example/Noeda.deb"},
+      {R"("noeda.rpm")", "https://updates.example/Noeda.deb"},
+      {R"("noeda deb.deb")", "https://updates.example/Noeda.deb"},
+      {"42", "https://updates.example/Noeda.deb"},
+  };
+  http.package = kPackage;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.package ? c.package : "no package");
+    std::string feed = R"({"version": "1.4.6", "sha256": ")" + sha256Hex(kPackage) + '"';
+    if (c.package) feed += std::string(R"(, "package": )") + c.package;
+    readFeed(feed + "}");
+    EXPECT_EQ(download(), true);
+    EXPECT_EQ(http.requests.back().url, c.fetched);
+    // Whatever its name on the site, it is kept under the one name.
+    EXPECT_EQ(installed(), kPackage);
+  }
+}
+
 TEST_F(UpdateCheckerTest, APackageThatDoesNotMatchIsNeverOpened) {
   const std::string right = sha256Hex(kPackage);
   std::string upper = right;
