@@ -212,7 +212,9 @@ void AppDelegate::createTrackers() {
       findExecutable("/usr/bin/git", "git"));
   // Written before the views exist, so the welcome can already tell which
   // browsers have the extension connected.
-  browsers_ = registerHostWithInstalledBrowsers(programFile("noeda-browser-host"));
+  browsers_ = registerHostWithInstalledBrowsers(
+      programFile("noeda-browser-host"),
+      [this](std::string_view id) { return identities_->hasEntry(id); });
   // The hosts the browsers start report their tabs over a socket; a host
   // counts for the browser that is its parent, named as the workspace names
   // that browser's windows.

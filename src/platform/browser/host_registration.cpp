@@ -38,12 +38,18 @@ std::vector<FoundBrowser> registerHost(const std::string& hostPath, const UserFo
   return found;
 }
 
-std::vector<FoundBrowser> registerHostWithInstalledBrowsers(const std::string& hostPath) {
+std::vector<FoundBrowser> registerHostWithInstalledBrowsers(
+    const std::string& hostPath, const std::function<bool(std::string_view)>& hasDesktopEntry) {
   const std::optional<UserFolders> folders = UserFolders::fromEnvironment();
   if (!folders) return {};
+  return registerHost(hostPath, *folders,
+                      installedBrowsers(knownBrowsers(), *folders, hasDesktopEntry));
+}
+
+std::vector<FoundBrowser> registerHostWithInstalledBrowsers(const std::string& hostPath) {
   const DesktopEntryIndex entries(DesktopEntryIndex::standardDataDirectories(), "C");
-  const auto hasEntry = [&entries](std::string_view id) { return entries.findById(id) != nullptr; };
-  return registerHost(hostPath, *folders, installedBrowsers(knownBrowsers(), *folders, hasEntry));
+  return registerHostWithInstalledBrowsers(
+      hostPath, [&entries](std::string_view id) { return entries.findById(id) != nullptr; });
 }
 
 }  // namespace noeda

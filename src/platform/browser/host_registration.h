@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/browser/found_browser.h"
@@ -19,5 +21,9 @@ std::vector<FoundBrowser> registerHost(const std::string& hostPath, const UserFo
 // the XDG application folders and the user's folders. Nothing without a
 // home folder.
 std::vector<FoundBrowser> registerHostWithInstalledBrowsers(const std::string& hostPath);
+// The same, asking `hasDesktopEntry` about the application folders, so a
+// program that has read them already reads them once.
+std::vector<FoundBrowser> registerHostWithInstalledBrowsers(
+    const std::string& hostPath, const std::function<bool(std::string_view)>& hasDesktopEntry);
 
 }  // namespace noeda

@@ -171,6 +171,11 @@ RunningApplication ApplicationIdentities::identify(const WindowOwner& owner) {
   return impl_->identify(owner);
 }
 
+bool ApplicationIdentities::hasEntry(std::string_view id) {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->entries().findById(id) != nullptr;
+}
+
 void ApplicationIdentities::reload() {
   // Built outside the lock, so identifying goes on while folders are read.
   DesktopEntryIndex fresh(impl_->options.dataDirectories, impl_->options.locale);

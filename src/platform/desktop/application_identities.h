@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tracking/workspace.h"
@@ -45,6 +46,8 @@ class ApplicationIdentities {
   ApplicationIdentities& operator=(const ApplicationIdentities&) = delete;
 
   RunningApplication identify(const WindowOwner& owner);
+  // Whether the application folders hold a desktop entry of this ID.
+  bool hasEntry(std::string_view id);
   // Re-reads the application folders (after applications were installed).
   void reload();
 
