@@ -68,20 +68,8 @@ class RecordingLoginItem final : public LoginItem {
   int& registrations_;
 };
 
-template <typename Predicate>
-bool pumpUntil(Predicate predicate, std::chrono::milliseconds timeout = 5s) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!predicate()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    std::this_thread::sleep_for(2ms);
-  }
-  return true;
-}
-
-void pumpFor(std::chrono::milliseconds duration) {
-  pumpUntil([] { return false; }, duration);
-}
+using test::pumpFor;
+using test::pumpUntil;
 
 // A delegate on a fresh data folder, its shell recording what it is told.
 class AppDelegateTest : public testing::Test {

@@ -39,20 +39,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-template <typename Predicate>
-bool pumpUntil(Predicate predicate, std::chrono::milliseconds timeout = 5s) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!predicate()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    std::this_thread::sleep_for(2ms);
-  }
-  return true;
-}
-
-void pumpFor(std::chrono::milliseconds duration) {
-  pumpUntil([] { return false; }, duration);
-}
+using test::pumpFor;
+using test::pumpUntil;
 
 // A bus that lets other users connect at all, so the service itself must
 // turn them away: a session bus lets in only the user who started it.
