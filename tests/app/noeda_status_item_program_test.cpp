@@ -12,18 +12,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <map>
 #include <memory>
 #include <numeric>
 #include <optional>
-#include <ostream>
-#include <regex>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "app/noeda_program_fixture.h"
+#include "app/status_item_client.h"
 #include "model/app_version.h"
 #include "model/format.h"
 #include "platform/dbus/status_notifier_watcher.h"
@@ -40,55 +38,9 @@ using test::kEditorID;
 using test::kPastOneStep;
 using test::kScratchEntry;
 using test::kScratchID;
+using test::MenuEntry;
 using test::noeda;
 using test::waitUntil;
-
-constexpr const char* kItemInterface = "org.kde.StatusNotifierItem";
-constexpr const char* kItemPath = "/StatusNotifierItem";
-
-// The single-quoted strings of a value in GVariant text, in order. None of
-// the strings read here holds a quote, which gdbus would print otherwise.
-std::vector<std::string> quotedStrings(const std::string& text) {
-  std::vector<std::string> strings;
-  for (std::size_t open = text.find('\''); open != std::string::npos;) {
-    const std::size_t close = text.find('\'', open + 1);
-    if (close == std::string::npos) break;
-    strings.push_back(text.substr(open + 1, close - open - 1));
-    open = text.find('\'', close + 1);
-  }
-  return strings;
-}
-
-// One entry of an exported menu: its id and its properties, each value in
-// GVariant text ("<'Quit'>" is read as "'Quit'").
-struct MenuEntry {
-  int id = 0;
-  std::map<std::string, std::string> properties;
-  friend bool operator==(const MenuEntry&, const MenuEntry&) = default;
-};
-
-void PrintTo(const MenuEntry& entry, std::ostream* out) {
-  *out << entry.id << " " << testing::PrintToString(entry.properties);
-}
-
-// The top level of a GetLayout reply as gdbus prints it:
-// (uint32 2, (0, {...}, [<(1, {'label': <'Dashboard'>, ...}, @av [])>, ...]))
-std::vector<MenuEntry> menuEntries(const std::string& reply) {
-  static const std::regex entry(R"(<\((\d+), \{([^}]*)\}, @av \[\]\)>)");
-  static const std::regex property(R"('([^']+)': <([^>]*)>)");
-  std::vector<MenuEntry> entries;
-  for (auto found = std::sregex_iterator(reply.begin(), reply.end(), entry);
-       found != std::sregex_iterator(); ++found) {
-    MenuEntry read{std::stoi((*found)[1]), {}};
-    const std::string properties = (*found)[2];
-    for (auto pair = std::sregex_iterator(properties.begin(), properties.end(), property);
-         pair != std::sregex_iterator(); ++pair) {
-      read.properties[(*pair)[1]] = (*pair)[2];
-    }
-    entries.push_back(std::move(read));
-  }
-  return entries;
-}
 
 MenuEntry separator(int id) { return {id, {{"type", "'separator'"}}}; }
 
@@ -265,6 +217,7 @@ class NoedaStatusItemTest : public test::NoedaProgramFixture {
     }
     seedSettings();
     watcher_ = std::make_unique<test::StatusNotifierWatcher>(bus_->busAddress());
+    panel_ = std::make_unique<test::StatusItemClient>(bus_->busAddress());
   }
 
   // With its debug lines, which a failure prints with the rest of its output.
@@ -274,81 +227,8 @@ class NoedaStatusItemTest : public test::NoedaProgramFixture {
     return environment;
   }
 
-  // A method call on the private bus; gdbus's error in the output when it
-  // fails.
-  test::CommandResult call(const std::string& destination, const std::string& path,
-                           const std::string& method, const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", "gdbus", "call"};
-    argv.insert(argv.end(), {"--address", bus_->busAddress(), "--timeout", "10", "--dest",
-                             destination, "--object-path", path, "--method", method, "--"});
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return test::runCommand(argv, {}, 20s);
-  }
-
-  // A property's value in GVariant text ("'Noeda Tracker'", "false",
-  // "objectpath '/MenuBar'"); none when the call fails.
-  std::optional<std::string> property(const std::string& service, const std::string& path,
-                                      const std::string& interface, const std::string& name) {
-    const auto reply =
-        call(service, path, "org.freedesktop.DBus.Properties.Get", {interface, name});
-    const std::string& text = reply.output;
-    // The reply is a tuple of one variant: (<value>,)
-    if (reply.exitStatus != 0 || text.rfind("(<", 0) != 0) return std::nullopt;
-    const auto end = text.rfind(">,)");
-    if (end == std::string::npos) return std::nullopt;
-    return text.substr(2, end - 2);
-  }
-
-  std::optional<std::string> itemProperty(const std::string& name) {
-    return property(item_, kItemPath, kItemInterface, name);
-  }
-
-  std::vector<std::string> registeredItems() {
-    const auto items = property("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
-                                "org.kde.StatusNotifierWatcher", "RegisteredStatusNotifierItems");
-    return items ? quotedStrings(*items) : std::vector<std::string>{};
-  }
-
-  // The program registers its item under its own bus name, made from its
-  // process id and a count within the process.
-  bool waitForRegisteredItem(pid_t pid, std::chrono::milliseconds timeout = 30s) {
-    const std::regex name("org\\.kde\\.StatusNotifierItem-" + std::to_string(pid) + "-[0-9]+");
-    return waitUntil(
-        [&] {
-          for (const auto& item : registeredItems()) {
-            if (std::regex_match(item, name)) {
-              item_ = item;
-              return true;
-            }
-          }
-          return false;
-        },
-        timeout);
-  }
-
-  // The menu's path, read from the item as a host reads it.
-  std::string menuPath() {
-    const auto path = itemProperty("Menu");
-    const auto strings = path ? quotedStrings(*path) : std::vector<std::string>{};
-    return strings.empty() ? std::string() : strings.front();
-  }
-
-  std::vector<MenuEntry> menu() {
-    const auto reply =
-        call(item_, menuPath(), "com.canonical.dbusmenu.GetLayout", {"0", "-1", "[]"});
-    return reply.exitStatus == 0 ? menuEntries(reply.output) : std::vector<MenuEntry>{};
-  }
-
-  // The tooltip's title and body: the last two strings of (sa(iiay)ss).
-  std::pair<std::string, std::string> toolTip() {
-    const auto value = itemProperty("ToolTip");
-    const auto strings = value ? quotedStrings(*value) : std::vector<std::string>{};
-    if (strings.size() < 2) return {};
-    return {strings[strings.size() - 2], strings.back()};
-  }
-
   std::unique_ptr<test::StatusNotifierWatcher> watcher_;
-  std::string item_;
+  std::unique_ptr<test::StatusItemClient> panel_;
 };
 
 TEST_F(NoedaStatusItemTest, ShowsTheCountOnItsItemAndQuitsFromItsMenuHandingTheTimeOver) {
@@ -363,7 +243,7 @@ TEST_F(NoedaStatusItemTest, ShowsTheCountOnItsItemAndQuitsFromItsMenuHandingTheT
   const std::time_t startedAt = std::time(nullptr);
   ChildProcess program(noeda(), programEnvironment());
   ASSERT_TRUE(program.started());
-  ASSERT_TRUE(waitForRegisteredItem(program.pid())) << program.output();
+  ASSERT_TRUE(panel_->waitForRegisteredItem(program.pid())) << program.output();
 
   // What a host reads of the item before anything is counted.
   const std::vector<std::pair<const char*, const char*>> properties = {
@@ -376,9 +256,9 @@ TEST_F(NoedaStatusItemTest, ShowsTheCountOnItsItemAndQuitsFromItsMenuHandingTheT
       {"XAyatanaLabelGuide", "' 000.0k '"},
   };
   for (const auto& [name, value] : properties) {
-    EXPECT_EQ(itemProperty(name), value) << name;
+    EXPECT_EQ(panel_->itemProperty(name), value) << name;
   }
-  EXPECT_EQ(toolTip(),
+  EXPECT_EQ(panel_->toolTip(),
             std::make_pair(std::string("Noeda"),
                            std::string("0 tokens today \xC2\xB7 0% of the daily baseline")));
 
@@ -399,7 +279,7 @@ TEST_F(NoedaStatusItemTest, ShowsTheCountOnItsItemAndQuitsFromItsMenuHandingTheT
       separator(12),
       action(13, "Quit", "[['Control', 'q']]"),
   };
-  const std::vector<MenuEntry> shownMenu = menu();
+  const std::vector<MenuEntry> shownMenu = panel_->menu();
   ASSERT_EQ(shownMenu, expectedMenu);
 
   // A step in the editor, then the switch hands its time over and the
@@ -408,17 +288,16 @@ TEST_F(NoedaStatusItemTest, ShowsTheCountOnItsItemAndQuitsFromItsMenuHandingTheT
   ASSERT_TRUE(display_->activate(*scratch));
   std::string label;
   ASSERT_TRUE(waitUntil([&] {
-    label = itemProperty("XAyatanaLabel").value_or("");
+    label = panel_->itemProperty("XAyatanaLabel").value_or("");
     return !label.empty() && label != "' 0 '";
   })) << program.output();
-  const auto [title, body] = toolTip();
+  const auto [title, body] = panel_->toolTip();
   EXPECT_EQ(title, "Noeda");
 
   // A step in the second window, which only the quit hands over.
   std::this_thread::sleep_for(kPastOneStep);
   const int quit = shownMenu.back().id;
-  const auto clicked = call(item_, menuPath(), "com.canonical.dbusmenu.Event",
-                            {std::to_string(quit), "clicked", "<0>", "0"});
+  const auto clicked = panel_->click(quit);
   ASSERT_EQ(clicked.exitStatus, 0) << clicked.output;
   const auto status = program.waitForExitWithin(20s);
   ASSERT_TRUE(status) << "still running after Quit";
@@ -444,13 +323,13 @@ TEST_F(NoedaStatusItemTest, ActivateTogglesThePopoverAndANewWatcherGetsTheItemAg
   ASSERT_TRUE(watcher_->start());
   ChildProcess program(noeda(), programEnvironment());
   ASSERT_TRUE(program.started());
-  ASSERT_TRUE(waitForRegisteredItem(program.pid())) << program.output();
+  ASSERT_TRUE(panel_->waitForRegisteredItem(program.pid())) << program.output();
   XWindows windows(display_->display());
   ASSERT_TRUE(windows.connected());
   const auto shown = [&] { return windows.shownWindowsOf(program.pid()); };
 
   // Centred under the point the host gives, as for a panel at the top.
-  const auto opened = call(item_, kItemPath, "org.kde.StatusNotifierItem.Activate", {"500", "40"});
+  const auto opened = panel_->callItem("Activate", {"500", "40"});
   ASSERT_EQ(opened.exitStatus, 0) << opened.output;
   std::vector<XWindows::Shown> popovers;
   ASSERT_TRUE(waitUntil([&] {
@@ -464,17 +343,17 @@ TEST_F(NoedaStatusItemTest, ActivateTogglesThePopoverAndANewWatcherGetsTheItemAg
   EXPECT_EQ(popovers[0].x, 500 - 380 / 2);
   EXPECT_EQ(popovers[0].y, 40);
 
-  const auto closed = call(item_, kItemPath, "org.kde.StatusNotifierItem.Activate", {"500", "40"});
+  const auto closed = panel_->callItem("Activate", {"500", "40"});
   ASSERT_EQ(closed.exitStatus, 0) << closed.output;
   EXPECT_TRUE(waitUntil([&] { return shown().empty(); })) << "the popover is still shown";
 
   // The panel restarts: the item goes to the new watcher by itself.
-  const std::string first = item_;
+  const std::string first = panel_->item();
   watcher_->stop();
   ASSERT_TRUE(watcher_->start());
-  ASSERT_TRUE(waitForRegisteredItem(program.pid())) << program.output();
-  EXPECT_EQ(item_, first);
-  EXPECT_EQ(itemProperty("Title"), "'Noeda Tracker'");
+  ASSERT_TRUE(panel_->waitForRegisteredItem(program.pid())) << program.output();
+  EXPECT_EQ(panel_->item(), first);
+  EXPECT_EQ(panel_->itemProperty("Title"), "'Noeda Tracker'");
 }
 
 // At login the panel may come up after the program: the tray stands in
@@ -514,8 +393,8 @@ TEST_F(NoedaStatusItemTest, WithoutAWatcherItsIconDocksInTheTrayUntilAWatcherApp
   })) << program.output();
 
   ASSERT_TRUE(watcher_->start());
-  ASSERT_TRUE(waitForRegisteredItem(program.pid())) << program.output();
-  EXPECT_EQ(itemProperty("XAyatanaLabel"), "' 0 '");
+  ASSERT_TRUE(panel_->waitForRegisteredItem(program.pid())) << program.output();
+  EXPECT_EQ(panel_->itemProperty("XAyatanaLabel"), "' 0 '");
   EXPECT_TRUE(waitUntil([&] { return !windows.dockedIcon(program.pid()).has_value(); }))
       << "the tray icon stayed beside the item";
 }
