@@ -33,6 +33,8 @@ packages=(
   # the Debian package: its icons drawn, its dependencies found, its checks,
   # and the install test into a throwaway root
   librsvg2-bin dpkg-dev file fakeroot lintian desktop-file-utils appstream
+  # the update path: the package handed to the desktop's installer by xdg-open
+  xdg-utils
 )
 
 missing=()

@@ -90,8 +90,7 @@ class StatusItemClient {
   // A property's value in GVariant text ("'Noeda Tracker'", "false",
   // "objectpath '/MenuBar'"); none when the call fails.
   std::optional<std::string> property(const std::string& service, const std::string& path,
-                                      const std::string& interface,
-                                      const std::string& name) const {
+                                      const std::string& interface, const std::string& name) const {
     const auto reply =
         call(service, path, "org.freedesktop.DBus.Properties.Get", {interface, name});
     const std::string& text = reply.output;
