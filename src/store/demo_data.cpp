@@ -9,6 +9,7 @@
 #include "runtime/log.h"
 #include "store/day_keys.h"
 #include "store/demo_backup.h"
+#include "store/history_analytics.h"
 
 namespace noeda {
 namespace {
@@ -161,6 +162,16 @@ void DemoDataSet::restoreStoredDays(TimePoint now) const {
       const auto bytes = defaults_.dataForKey(sessions);
       if (bytes && isDemoMadeDay(*bytes)) defaults_.removeObjectForKey(sessions);
     }
+  }
+  // A run killed before its clean-up is put right at the next start, which
+  // may come weeks later: the demo's days have left the window by then but
+  // are still in the history. Before the backup goes, so a kill here
+  // leaves this to the start after.
+  for (const TimePoint day : affectedDays(now, kLastAffectedOffset + 1, historyDayCount - 1)) {
+    const std::string sessions = sessionsKey(dayKey_, day);
+    if (backup && backup->contains(sessions)) continue;
+    const auto bytes = defaults_.dataForKey(sessions);
+    if (bytes && isDemoMadeDay(*bytes)) defaults_.removeObjectForKey(sessions);
   }
   defaults_.removeObjectForKey(demoBackupKey);
 }

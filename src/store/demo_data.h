@@ -79,7 +79,8 @@ class DemoDataSet {
   // The ledger shown as today's, dated the previous calendar day.
   std::vector<ActivitySession> todaySessions(TimePoint now) const;
 
-  // Puts the backed-up values back and removes the backup.
+  // Puts the backed-up values back, drops the demo's days wherever the
+  // history would still show them, and removes the backup.
   void restoreStoredDays(TimePoint now) const;
 
  private:

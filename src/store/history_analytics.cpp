@@ -13,7 +13,6 @@
 namespace noeda {
 namespace {
 
-constexpr int kHistoryDays = 90;
 constexpr int kPeakHourDays = 30;
 constexpr std::size_t kShortHistory = 8;
 constexpr std::size_t kWeekEntries = 7;
@@ -141,8 +140,8 @@ HistoryAnalytics::~HistoryAnalytics() = default;
 HistoryFigures HistoryAnalytics::compute(TimePoint now, std::int64_t currentTotal,
                                          const std::vector<ActivitySession>& sessions) const {
   std::vector<Day> days;
-  days.reserve(kHistoryDays);
-  for (int offset = 0; offset < kHistoryDays; ++offset) {
+  days.reserve(historyDayCount);
+  for (int offset = 0; offset < historyDayCount; ++offset) {
     const auto date = impl_->calendar.addingDays(-offset, now);
     if (!date) continue;
     days.push_back({offset, *date, impl_->names.namesFor(*date), {}});

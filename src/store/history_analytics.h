@@ -11,6 +11,10 @@
 
 namespace noeda {
 
+// The days the history reads, today first: no figure or export looks
+// further back.
+inline constexpr int historyDayCount = 90;
+
 // Turns the stored days and a snapshot of today into the history figures.
 // compute() runs on a worker thread and may run on two at once.
 // What it keeps of each stored day is dropped as soon as the store reports

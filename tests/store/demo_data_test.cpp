@@ -208,6 +208,30 @@ TEST_F(DemoTest, CleanupOnALaterDayRestoresDaysOutsideItsWindow) {
   EXPECT_FALSE(h.defaults.hasKey(backupKey));
 }
 
+// A run killed before its clean-up, and the next start weeks later: the
+// demo's days have left the clean-up's window but not the history.
+TEST_F(DemoTest, ALeftoverBackupRestoredWeeksLaterLeavesNoDemoDay) {
+  for (const bool withBackup : {true, false}) {
+    SCOPED_TRACE(withBackup ? "with its backup" : "without a backup");
+    h.start().loadDemoData();
+    h.store.reset();
+    std::vector<std::string> demoKeys;
+    for (const DemoDay& demo : demoDays) {
+      if (demo.daysAgo != 5) demoKeys.push_back(h.sessionsKey(h.daysAgo(demo.daysAgo)));
+    }
+    if (!withBackup) h.defaults.setData("{", backupKey);  // unreadable: as if none
+    h.scheduler.advance(hours{24 * 60});
+
+    restoreLeftoverDemoBackup(h.defaults, h.calendar, h.scheduler.now());
+    for (const std::string& key : demoKeys) EXPECT_FALSE(h.defaults.hasKey(key)) << key;
+    if (withBackup) {
+      EXPECT_EQ(h.defaults.dataForKey(h.sessionsKey(h.daysAgo(65))), userDay5);
+      EXPECT_EQ(h.defaults.dataForKey(h.sessionsKey(h.daysAgo(80))), userDay20);
+    }
+    EXPECT_FALSE(h.defaults.hasKey(backupKey));
+  }
+}
+
 TEST_F(DemoTest, CleanupWithoutBackupRemovesOnlyTheDemosDays) {
   DayStore& store = h.start();
   store.loadDemoData();
