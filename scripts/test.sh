@@ -35,4 +35,10 @@ cmake --build build/sanitize -j "$jobs"
 
 ctest --test-dir build/release --output-on-failure -j "$test_jobs" || status=1
 ctest --test-dir build/sanitize --output-on-failure -j "$test_jobs" || status=1
+# The crash trials' figure, from the tests' log: ctest shows output only on
+# failure.
+for build in release sanitize; do
+  sed -n "s/^Crash trials:/Crash trials ($build build):/p" \
+    "build/$build/Testing/Temporary/LastTest.log" 2>/dev/null || true
+done
 exit $status
