@@ -15,8 +15,8 @@
 #include "model/app_version.h"
 #include "platform/curl/curl_http_client.h"
 #include "platform/curl/https_fixture.h"
-#include "platform/curl/small_file_system.h"
 #include "platform/fetch/process_http_client.h"
+#include "support/small_file_system.h"
 
 namespace noeda {
 namespace {

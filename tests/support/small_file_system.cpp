@@ -1,11 +1,14 @@
-#include "platform/curl/small_file_system.h"
+#include "support/small_file_system.h"
 
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 namespace noeda::test {
 
@@ -33,5 +36,20 @@ std::uint64_t SmallFileSystem::freeBytes() const {
   if (::statvfs(folder().c_str(), &fileSystem) != 0) return 0;
   return static_cast<std::uint64_t>(fileSystem.f_bavail) * fileSystem.f_frsize;
 }
+
+void SmallFileSystem::fill() {
+  const std::string filler = (folder() / ".filler").string();
+  const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  // Large pieces first, then single bytes for what is left of the last page.
+  const std::string piece(64 * 1024, 'f');
+  for (std::size_t size : {piece.size(), std::size_t{1}}) {
+    while (::write(fd, piece.data(), size) > 0) {
+    }
+  }
+  ::close(fd);
+}
+
+void SmallFileSystem::release() { ::unlink((folder() / ".filler").c_str()); }
 
 }  // namespace noeda::test
