@@ -10,6 +10,8 @@ std::string reason(const DefaultsStorage& storage) {
   const std::string folder =
       storage.file ? storage.file->parent_path().string() : std::string("the data folder");
   switch (storage.problem) {
+    case DefaultsStorageProblem::full:
+      return "There is no room left on the disk to write " + file + ".";
     case DefaultsStorageProblem::noHomeFolder:
       return "No home folder is known, so there is no place for the data file.";
     case DefaultsStorageProblem::folderUnusable:
@@ -17,7 +19,9 @@ std::string reason(const DefaultsStorage& storage) {
     case DefaultsStorageProblem::fileUnusable:
       return "The file " + file + " cannot be opened.";
     case DefaultsStorageProblem::notWritable:
-      return "The file " + file + " or its folder is read-only, or the disk is full.";
+      return "The file " + file + " or its folder is read-only.";
+    case DefaultsStorageProblem::writeFailed:
+      return "The disk reported an error while writing " + file + ".";
     case DefaultsStorageProblem::busy:
       return "Another program kept " + file + " busy.";
     case DefaultsStorageProblem::newerVersion:
@@ -30,19 +34,29 @@ std::string reason(const DefaultsStorage& storage) {
   return "The file " + file + " cannot be written.";
 }
 
+std::string consequence(DefaultsPersistence persistence) {
+  switch (persistence) {
+    case DefaultsPersistence::pending:
+      return " Noeda keeps today's count and changed settings meanwhile and saves them as soon "
+             "as it can; quitting before then loses them.";
+    case DefaultsPersistence::readOnly:
+      return " Earlier days are shown, but today's count and changed settings last only until "
+             "Noeda quits.";
+    case DefaultsPersistence::persistent:
+    case DefaultsPersistence::inMemory:
+      break;
+  }
+  return " Today's count and the settings last only until Noeda quits.";
+}
+
 }  // namespace
 
 std::optional<NotificationRequest> storageNotice(const DefaultsStorage& storage) {
   if (storage.persistence == DefaultsPersistence::persistent) return std::nullopt;
-  const std::string consequence =
-      storage.persistence == DefaultsPersistence::readOnly
-          ? " Earlier days are shown, but today's count and changed settings last only until "
-            "Noeda quits."
-          : " Today's count and the settings last only until Noeda quits.";
   NotificationRequest request;
   request.identifier = storageNoticeIdentifier;
   request.title = "Noeda is not saving today's count";
-  request.body = reason(storage) + consequence;
+  request.body = reason(storage) + consequence(storage.persistence);
   request.defaultSound = false;
   return request;
 }

@@ -9,9 +9,9 @@ namespace noeda {
 
 inline constexpr const char* storageNoticeIdentifier = "noeda.storageNotice";
 
-// The one notification that tells the user nothing of this session is being
-// kept, why, and which file it is about; none when the store writes to its
-// file.
+// The one notification that tells the user this session's values are not
+// being saved, why, which file it is about, and whether they will be once
+// the file takes them; none when the store writes to its file.
 std::optional<NotificationRequest> storageNotice(const DefaultsStorage& storage);
 
 }  // namespace noeda

@@ -28,6 +28,8 @@ TEST(StorageNoticeTest, SaysWhyAndWhereTheFileIs) {
       {DefaultsPersistence::readOnly, DefaultsStorageProblem::newerVersion, "newer version"},
       {DefaultsPersistence::inMemory, DefaultsStorageProblem::fileUnusable, "cannot be opened"},
       {DefaultsPersistence::inMemory, DefaultsStorageProblem::damaged, "damaged"},
+      {DefaultsPersistence::pending, DefaultsStorageProblem::full, "no room left on the disk"},
+      {DefaultsPersistence::pending, DefaultsStorageProblem::writeFailed, "reported an error"},
   };
   const std::string file = "/home/u/.local/share/noeda/defaults.sqlite3";
   for (const Case& c : cases) {
@@ -39,11 +41,17 @@ TEST(StorageNoticeTest, SaysWhyAndWhereTheFileIs) {
     EXPECT_TRUE(contains(notice->body, c.because)) << notice->body;
     EXPECT_FALSE(notice->trigger);
   }
-  // Read-only still shows the earlier days; in memory shows none.
+  // Read-only still shows the earlier days; in memory shows none; what is
+  // pending is saved later, unless Noeda quits first.
   EXPECT_TRUE(contains(
       storageNotice({DefaultsPersistence::readOnly, DefaultsStorageProblem::notWritable, file, ""})
           ->body,
       "Earlier days are shown"));
+  EXPECT_EQ(
+      storageNotice({DefaultsPersistence::pending, DefaultsStorageProblem::full, file, ""})->body,
+      "There is no room left on the disk to write " + file +
+          ". Noeda keeps today's count and changed settings meanwhile and saves them as "
+          "soon as it can; quitting before then loses them.");
 }
 
 TEST(StorageNoticeTest, NamesTheFolderWhenItIsTheFolderThatFails) {

@@ -10,18 +10,24 @@ namespace noeda {
 // the user when nothing is being kept.
 enum class DefaultsPersistence {
   persistent,  // every write reaches the database file
-  readOnly,    // the file's values were read; this session's writes stay in memory
-  inMemory,    // nothing was read and nothing will be kept
+  // The file takes no writes for now (its disk is full, say): writes are
+  // kept in memory over the file's values and go to the file once it takes
+  // them again.
+  pending,
+  readOnly,  // the file's values were read; this session's writes stay in memory
+  inMemory,  // nothing was read and nothing will be kept
 };
 
 // Why a session does not write to its file. The file itself is never
 // changed in these cases.
 enum class DefaultsStorageProblem {
   none,
+  full,            // no room: the disk or the quota is full, or a file size limit was reached
   noHomeFolder,    // no absolute home or data folder is known
   folderUnusable,  // the data folder is missing and cannot be made, or is not a folder
   fileUnusable,    // the file cannot be opened: access, a dangling link, no descriptors
-  notWritable,     // the file or its folder is read-only, or the disk is full
+  notWritable,     // the file or its folder is read-only
+  writeFailed,     // the disk reported an error on writing
   busy,            // another process held the database for the whole wait
   newerVersion,    // a newer version of the program wrote it
   damaged,         // damaged, and it could not be set aside

@@ -1,6 +1,7 @@
 #include "platform/sqlite/open_defaults_database.h"
 
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <cerrno>
 #include <charconv>
@@ -50,9 +51,8 @@ std::string systemReason(int error) { return std::strerror(error); }
 // writes now: it may still be read.
 Attempt failure(SqliteConnection& connection, int resultCode, const char* step) {
   std::string detail = std::string(step) + ": " + connection.errorMessage();
-  if (const int error = sqlite3_system_errno(connection.get()); error != 0) {
-    detail += " (" + systemReason(error) + ")";
-  }
+  const int error = sqlite3_system_errno(connection.get());
+  if (error != 0) detail += " (" + systemReason(error) + ")";
   // Closing must not fold a log into a file we are not going to use.
   connection.skipCheckpointOnClose();
   switch (resultCode & 0xff) {
@@ -63,7 +63,10 @@ Attempt failure(SqliteConnection& connection, int resultCode, const char* step) 
     case SQLITE_NOTADB:
       return stop(Next::setAside, DefaultsStorageProblem::damaged, detail);
     default:
-      return stop(Next::readInstead, DefaultsStorageProblem::notWritable, detail);
+      return stop(Next::readInstead,
+                  isOutOfRoom(resultCode, error) ? DefaultsStorageProblem::full
+                                                 : DefaultsStorageProblem::notWritable,
+                  detail);
   }
 }
 
@@ -129,10 +132,11 @@ std::optional<Attempt> checkEntry(const std::filesystem::path& file) {
     case EntryKind::missing:
       if (const int error = createPrivateFile(file); error != 0) {
         const bool denied = error == EACCES || error == EPERM || error == EROFS;
-        return stop(
-            Next::giveUp,
-            denied ? DefaultsStorageProblem::notWritable : DefaultsStorageProblem::fileUnusable,
-            "cannot create the file: " + systemReason(error));
+        return stop(Next::giveUp,
+                    isOutOfRoom(SQLITE_OK, error) ? DefaultsStorageProblem::full
+                    : denied                      ? DefaultsStorageProblem::notWritable
+                                                  : DefaultsStorageProblem::fileUnusable,
+                    "cannot create the file: " + systemReason(error));
       }
       return std::nullopt;
     case EntryKind::regularFile:
@@ -216,10 +220,18 @@ SqliteConnection copyInMemory(SqliteConnection& source, std::string& detail) {
   return copy;
 }
 
+bool holdsALog(const std::filesystem::path& file) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(file.string() + "-wal", error);
+  return !error && size > 0;
+}
+
 // The file's values in a database in memory, the file left as it is. A
 // database in WAL mode can be read in a read-only folder only as immutable,
-// which reads the main file alone: what its log still held is not seen.
-SqliteConnection readOnlyCopy(const std::filesystem::path& file, std::string& detail) {
+// which reads the main file alone: what its log still held is not seen, and
+// `complete` is then false.
+SqliteConnection readOnlyCopy(const std::filesystem::path& file, std::string& detail,
+                              bool& complete) {
   for (const char* parameters : {"mode=ro", "immutable=1"}) {
     int rc = SQLITE_OK;
     SqliteConnection source = openConnection(databaseUri(file, parameters), readFlags, rc);
@@ -232,25 +244,67 @@ SqliteConnection readOnlyCopy(const std::filesystem::path& file, std::string& de
       if (problem->next == Next::readInstead) continue;
       return SqliteConnection();
     }
-    if (SqliteConnection copy = copyInMemory(source, detail)) return copy;
+    if (SqliteConnection copy = copyInMemory(source, detail)) {
+      complete = std::string_view(parameters) == "mode=ro" || !holdsALog(file);
+      return copy;
+    }
   }
   return SqliteConnection();
 }
 
 OpenedDefaultsDatabase inMemory(DefaultsStorageProblem problem,
                                 std::optional<std::filesystem::path> file, std::string detail) {
-  debugLog("defaults store: keeping this session's values in memory: " + detail);
-  return {emptyInMemory(),
-          {DefaultsPersistence::inMemory, problem, std::move(file), std::move(detail)}};
+  // Where there was no room even for the folder or an empty file, nothing
+  // was there to read: what this session writes can go to a new file later.
+  const DefaultsPersistence persistence = problem == DefaultsStorageProblem::full
+                                              ? DefaultsPersistence::pending
+                                              : DefaultsPersistence::inMemory;
+  debugLog(std::string("defaults store: keeping this session's values in memory") +
+           (persistence == DefaultsPersistence::pending ? " until the file takes them: " : ": ") +
+           detail);
+  return {emptyInMemory(), {persistence, problem, std::move(file), std::move(detail)}};
 }
 
 }  // namespace
+
+bool isOutOfRoom(int resultCode, int systemError) {
+  if ((resultCode & 0xff) == SQLITE_FULL || systemError == ENOSPC || systemError == EDQUOT ||
+      systemError == EFBIG) {
+    return true;
+  }
+  // SQLite reports a write past the file size limit as a plain I/O error,
+  // its errno often lost by then; with such a limit set, that is the cause.
+  rlimit limit{};
+  return (resultCode & 0xff) == SQLITE_IOERR && getrlimit(RLIMIT_FSIZE, &limit) == 0 &&
+         limit.rlim_cur != RLIM_INFINITY;
+}
+
+std::optional<SqliteConnection> openDefaultsFileForWriting(const std::filesystem::path& file,
+                                                           DefaultsStorage& storage) {
+  std::string detail;
+  if (!makePrivateDirectory(file.parent_path(), detail)) {
+    storage.problem = isOutOfRoom(SQLITE_OK, errno) ? DefaultsStorageProblem::full
+                                                    : DefaultsStorageProblem::folderUnusable;
+    storage.detail = detail;
+    return std::nullopt;
+  }
+  Attempt attempt = openForWriting(file);
+  if (attempt.next != Next::use) {
+    storage.problem = attempt.problem;
+    storage.detail = attempt.detail;
+    return std::nullopt;
+  }
+  restrictToOwner(file);
+  return std::move(attempt.connection);
+}
 
 OpenedDefaultsDatabase openDefaultsDatabase(const std::optional<std::filesystem::path>& file) {
   if (!file) return inMemory(DefaultsStorageProblem::noHomeFolder, std::nullopt, "no home folder");
   std::string detail;
   if (!makePrivateDirectory(file->parent_path(), detail)) {
-    return inMemory(DefaultsStorageProblem::folderUnusable, file, detail);
+    return inMemory(isOutOfRoom(SQLITE_OK, errno) ? DefaultsStorageProblem::full
+                                                  : DefaultsStorageProblem::folderUnusable,
+                    file, detail);
   }
   const auto giveUpAt = std::chrono::steady_clock::now() + busyPatience;
   bool setAside = false;
@@ -275,14 +329,24 @@ OpenedDefaultsDatabase openDefaultsDatabase(const std::optional<std::filesystem:
           continue;
         }
         break;
-      case Next::readInstead:
-        if (SqliteConnection copy = readOnlyCopy(*file, attempt.detail)) {
-          debugLog("defaults store: read-only, this session's values stay in memory: " +
+      case Next::readInstead: {
+        bool complete = false;
+        if (SqliteConnection copy = readOnlyCopy(*file, attempt.detail, complete)) {
+          // A full disk may have room again later; the copy then stands in
+          // for the file until it does, but only when it holds all of it:
+          // this session's values will go over the file's.
+          const bool pending = attempt.problem == DefaultsStorageProblem::full && complete;
+          debugLog(std::string(pending ? "defaults store: no room; this session's values stay in "
+                                         "memory until the file takes them: "
+                                       : "defaults store: read-only, this session's values stay "
+                                         "in memory: ") +
                    attempt.detail);
           return {std::move(copy),
-                  {DefaultsPersistence::readOnly, attempt.problem, file, attempt.detail}};
+                  {pending ? DefaultsPersistence::pending : DefaultsPersistence::readOnly,
+                   attempt.problem, file, attempt.detail}};
         }
         break;
+      }
       case Next::giveUp:
         break;
     }

@@ -25,6 +25,21 @@ struct OpenedDefaultsDatabase {
 // dangling link, no descriptors left), or one a newer version wrote, gives
 // an empty database in memory. A database another process holds for a
 // moment is waited for.
+//
+// A full disk is the one cause that passes by itself: where the copy in
+// memory holds everything the file does (or there was no file to read), the
+// storage is `pending`, and the store writes to the file once it can be
+// opened for writing again.
 OpenedDefaultsDatabase openDefaultsDatabase(const std::optional<std::filesystem::path>& file);
+
+// One attempt to open the file for writing, for a session that started
+// without it: no waiting, nothing set aside. None, with the problem and the
+// detail in `storage`, when the file still takes no writes.
+std::optional<SqliteConnection> openDefaultsFileForWriting(const std::filesystem::path& file,
+                                                           DefaultsStorage& storage);
+
+// Whether SQLite's result code, or the system's errno behind it, says there
+// is no room to write: a full disk or quota, or a file size limit.
+bool isOutOfRoom(int resultCode, int systemError);
 
 }  // namespace noeda

@@ -68,17 +68,22 @@ bool makePrivateDirectory(const std::filesystem::path& directory, std::string& p
     partial /= part;
     if (partial == partial.root_path()) continue;
     if (mkdir(partial.c_str(), directoryMode) != 0 && errno != EEXIST) {
-      problem = "cannot create " + partial.string() + ": " + std::strerror(errno);
+      const int error = errno;
+      problem = "cannot create " + partial.string() + ": " + std::strerror(error);
+      errno = error;
       return false;
     }
   }
   struct stat info {};
   if (stat(directory.c_str(), &info) != 0) {
-    problem = "cannot reach " + directory.string() + ": " + std::strerror(errno);
+    const int error = errno;
+    problem = "cannot reach " + directory.string() + ": " + std::strerror(error);
+    errno = error;
     return false;
   }
   if (!S_ISDIR(info.st_mode)) {
     problem = "not a folder: " + directory.string();
+    errno = ENOTDIR;
     return false;
   }
   return true;

@@ -12,8 +12,8 @@ namespace noeda {
 // made read-only stays so.
 
 // Creates the folder and any missing parent with mode 0700. An existing
-// folder keeps its mode. False, with the reason, when it cannot be made or
-// is not a folder.
+// folder keeps its mode. False, with the reason and errno (ENOTDIR for
+// something else in its place), when it cannot be made or is not a folder.
 bool makePrivateDirectory(const std::filesystem::path& directory, std::string& problem);
 
 enum class EntryKind {

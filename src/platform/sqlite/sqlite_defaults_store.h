@@ -1,8 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <string>
 
 #include "model/defaults_observers.h"
 #include "model/defaults_store.h"
@@ -21,17 +24,32 @@ namespace noeda {
 // The folder holding the file is the store's own: it is created, and kept,
 // readable by the user alone (0700), the file likewise (0600). See
 // openDefaultsDatabase for damaged, unavailable and newer databases.
+//
+// A write the file does not take (its disk is full, it is busy past the
+// wait, the disk fails) is not lost: it is kept in memory, read back over
+// the file's values, and the storage turns `pending` until
+// retryPendingWrites() or the store's closing gets every kept value into
+// the file in one transaction. What the file held stays as it was meanwhile.
 class SqliteDefaultsStore final : public DefaultsStore {
  public:
   // The user's store, in $XDG_DATA_HOME/noeda.
   SqliteDefaultsStore();
   explicit SqliteDefaultsStore(const std::filesystem::path& file);
+  // Tries once more to write what is pending.
   ~SqliteDefaultsStore() override;
 
-  // False when this session's values are kept in memory only.
-  bool isPersistent() const { return storage_.persistence == DefaultsPersistence::persistent; }
+  // False when this session's values, or some of them, are in memory only.
+  bool isPersistent() const;
   // Where the values go, and why not to the file when they do not.
-  const DefaultsStorage& storage() const { return storage_; }
+  DefaultsStorage storage() const;
+  // Called after storage() changes during the session (the file stops taking
+  // writes, or takes the pending ones), on the thread that caused it, without
+  // any lock held.
+  [[nodiscard]] Subscription observeStorage(std::function<void()> observer);
+  // Writes what is pending to the file, opening it first when the session
+  // started without it. True when nothing is pending any more, false while
+  // the file still takes nothing; readOnly and inMemory sessions never write.
+  bool retryPendingWrites();
 
   std::int64_t integerForKey(std::string_view key) const override;
   double doubleForKey(std::string_view key) const override;
@@ -52,19 +70,38 @@ class SqliteDefaultsStore final : public DefaultsStore {
  private:
   explicit SqliteDefaultsStore(const std::optional<std::filesystem::path>& file);
 
+  // What a write leaves: the value, or none for a removal.
+  using Change = std::optional<DefaultsValue>;
+
+  struct Statements {
+    SqliteStatement select;
+    SqliteStatement exists;
+    SqliteStatement upsert;
+    SqliteStatement remove;
+  };
+  static Statements prepare(SqliteConnection& connection);
+
   std::optional<DefaultsValue> fetch(std::string_view key) const;
-  template <typename BindValue>
-  void write(std::string_view key, StoredKind kind, BindValue bindValue);
+  void write(std::string_view key, Change change);
+  // With the lock held: the SQLite result of writing one change.
+  int apply(std::string_view key, const Change& change);
+  // With the lock held: every pending change in one transaction; SQLITE_OK
+  // or the code of the step that failed, with nothing of it in the file.
+  int applyPending();
+  // With the lock held; whether storage_ changed.
+  bool flushPending();
 
   mutable std::mutex mutex_;
   // Declared before the statements, so it is closed after they are finalized.
   SqliteConnection connection_;
-  SqliteStatement select_;
-  SqliteStatement exists_;
-  SqliteStatement upsert_;
-  SqliteStatement remove_;
+  // Whether connection_ is the file, and not a copy of it in memory.
+  bool onFile_ = false;
+  Statements statements_;
   DefaultsStorage storage_;
+  // Written but not yet in the file, by key; read before the database.
+  std::map<std::string, Change, std::less<>> pending_;
   DefaultsObservers observers_;
+  DefaultsObservers storageObservers_;
 };
 
 }  // namespace noeda

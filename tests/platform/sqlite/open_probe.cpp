@@ -23,6 +23,8 @@ const char* persistenceName(noeda::DefaultsPersistence persistence) {
   switch (persistence) {
     case noeda::DefaultsPersistence::persistent:
       return "persistent";
+    case noeda::DefaultsPersistence::pending:
+      return "pending";
     case noeda::DefaultsPersistence::readOnly:
       return "readOnly";
     case noeda::DefaultsPersistence::inMemory:

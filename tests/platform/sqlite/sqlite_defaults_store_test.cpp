@@ -1,6 +1,5 @@
 #include "platform/sqlite/sqlite_defaults_store.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -117,26 +116,6 @@ TEST_F(SqliteDefaultsStoreTest, FolderAndFilesAreReadableByTheUserAlone) {
     EXPECT_EQ(modeOf(file), 0600u);
   }
   umask(previous);
-}
-
-TEST_F(SqliteDefaultsStoreTest, AFailedWriteIsDroppedAndNotAnnounced) {
-  SqliteDefaultsStore store(file);
-  store.setInteger(1, "noeda.value");
-  std::vector<std::string> heard;
-  auto subscription = store.observeChanges([&](std::string_view key) { heard.emplace_back(key); });
-  {
-    // Another process holding the write lock past the store's patience.
-    test::RawDatabase other(file);
-    other.exec("BEGIN EXCLUSIVE");
-    store.setInteger(2, "noeda.value");
-    store.removeObjectForKey("noeda.value");
-    EXPECT_TRUE(heard.empty());
-    EXPECT_EQ(store.integerForKey("noeda.value"), 1);  // reads still work
-    other.exec("COMMIT");
-  }
-  store.setInteger(3, "noeda.value");
-  EXPECT_THAT(heard, ::testing::ElementsAre("noeda.value"));
-  EXPECT_EQ(store.integerForKey("noeda.value"), 3);
 }
 
 TEST_F(SqliteDefaultsStoreTest, TheUsersStoreLivesUnderXdgDataHome) {
