@@ -4,10 +4,15 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "support/file_size_limit.h"
+#include "support/small_file_system.h"
 #include "support/temporary_folder.h"
 
 namespace noeda {
@@ -17,16 +22,18 @@ namespace fs = std::filesystem;
 using test::readFile;
 using test::writeFile;
 
+std::vector<std::string> namesIn(const fs::path& folder) {
+  std::vector<std::string> list;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    list.push_back(entry.path().filename().string());
+  }
+  std::sort(list.begin(), list.end());
+  return list;
+}
+
 class AtomicFileTest : public ::testing::Test {
  protected:
-  std::vector<std::string> names() const {
-    std::vector<std::string> list;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-      list.push_back(entry.path().filename().string());
-    }
-    std::sort(list.begin(), list.end());
-    return list;
-  }
+  std::vector<std::string> names() const { return namesIn(folder); }
 
   const test::TemporaryFolder temporary;
   const fs::path folder = temporary.path();
@@ -92,6 +99,46 @@ TEST_F(AtomicFileTest, AFailedStepLeavesTheFolderAsItWas) {
   EXPECT_EQ(names(), (std::vector<std::string>{"other.txt", "taken"}));
   EXPECT_EQ(readFile(folder / "taken" / "inside.txt"), "kept");
   EXPECT_EQ(readFile(folder / "other.txt"), "untouched");
+}
+
+TEST_F(AtomicFileTest, WithoutRoomTheOldFileStaysWholeAndNoPartIsLeft) {
+  struct Case {
+    std::string name;
+    fs::path folder;
+    int error;
+    std::function<void()> begin;
+    std::function<void()> end;
+  };
+  std::vector<Case> cases;
+  std::string whyNot;
+  const auto disk = test::SmallFileSystem::mount(1024 * 1024, &whyNot);
+  if (disk) {
+    fs::create_directory(disk->folder() / "exports");
+    cases.push_back({"a full disk", disk->folder() / "exports", ENOSPC, [&] { disk->fill(); },
+                     [&] { disk->release(); }});
+  } else {
+    std::printf("skipped \"a full disk\": %s\n", whyNot.c_str());
+  }
+  test::FileSizeLimit limit;
+  cases.push_back(
+      {"a file size limit", folder, EFBIG, [&] { limit.begin(); }, [&] { limit.end(); }});
+
+  const std::string longer(256 * 1024, 'n');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(c.folder / "history.csv", "the old history");
+    c.begin();
+    const bool written = writeFileAtomically((c.folder / "history.csv").string(), longer);
+    const int error = errno;
+    c.end();
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(readFile(c.folder / "history.csv"), "the old history");
+    EXPECT_EQ(namesIn(c.folder), std::vector<std::string>{"history.csv"});
+    ASSERT_TRUE(writeFileAtomically((c.folder / "history.csv").string(), longer));
+    EXPECT_EQ(readFile(c.folder / "history.csv"), longer);
+  }
 }
 
 }  // namespace
