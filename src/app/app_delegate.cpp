@@ -14,7 +14,7 @@
 #include "app/program_files.h"
 #include "app/status_appearance.h"
 #include "app/status_menu.h"
-#include "app/storage_notice.h"
+#include "app/storage_watch.h"
 #include "model/app_preferences.h"
 #include "platform/browser/bridge_names.h"
 #include "platform/browser/host_registration.h"
@@ -101,6 +101,9 @@ AppDelegate::AppDelegate(ShellFactory makeShell) : makeShell_(std::move(makeShel
   pasteboard_ = std::make_unique<QtPasteboard>();
   exports_ = std::make_unique<ExportManager>(*scheduler_, *store_, *defaults_, *calendar_,
                                              *saveDialog_, *pasteboard_);
+  // The tool tip says whether today's count is being saved.
+  storageWatch_ = std::make_unique<StorageWatch>(*scheduler_, *defaults_, *notificationCenter_,
+                                                 [this] { refreshStatusItem(); });
 
   // The store tells on the writer's thread; a queued call brings it here,
   // and goes nowhere once the delegate is gone.
@@ -123,6 +126,7 @@ AppDelegate::~AppDelegate() {
   // still reach the defaults, the notifications, the network and processes,
   // so those go after it.
   shell_ = ShellParts{};
+  storageWatch_.reset();
   browserTracker_.reset();
   browserBridge_.reset();
   repositoryMonitor_.reset();
@@ -168,7 +172,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     firstLaunchPopover_ =
         scheduler_->schedule(kFirstLaunchPopoverDelay, [this] { togglePopover(); });
   }
-  tellWhenNothingIsKept();
+  storageWatch_->start();
 }
 
 void AppDelegate::applicationWillTerminate() {
@@ -362,13 +366,6 @@ void AppDelegate::registerLoginItem() {
   }
   if (const std::string error = item->registerItem(); !error.empty()) {
     debugLog("login item: " + error);
-  }
-}
-
-void AppDelegate::tellWhenNothingIsKept() {
-  if (auto notice = storageNotice(defaults_->storage())) {
-    debugLog("defaults: " + defaults_->storage().detail);
-    notificationCenter_->add(*notice);
   }
 }
 

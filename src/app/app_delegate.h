@@ -36,6 +36,7 @@ class RepositoryActivityMonitor;
 class SessionContextEngine;
 class SocketBrowserBridge;
 class SqliteDefaultsStore;
+class StorageWatch;
 class UpdateChecker;
 class X11Workspace;
 class XdgOpener;
@@ -110,7 +111,6 @@ class AppDelegate final : public QObject {
   void startTrackers();
   void observeWake();
   void registerLoginItem();
-  void tellWhenNothingIsKept();
   void handleWake();
   void restartIntoInstalledProgram();
   bool statusItemShowsLabel() const;
@@ -135,6 +135,7 @@ class AppDelegate final : public QObject {
   std::unique_ptr<QtSaveDialog> saveDialog_;
   std::unique_ptr<QtPasteboard> pasteboard_;
   std::unique_ptr<ExportManager> exports_;
+  std::unique_ptr<StorageWatch> storageWatch_;
 
   std::unique_ptr<SessionContextEngine> context_;
   std::unique_ptr<ActivityMonitor> monitor_;

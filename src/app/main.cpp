@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QSessionManager>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -127,6 +128,9 @@ int restartInto(const std::string& program, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past a file size limit a write then fails with EFBIG, which the store
+  // and the file writers survive, instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const noeda::CommandLine command = noeda::parseCommandLine(arguments);
   if (command.action == noeda::CommandLine::Action::followStatus) return handToScriptHelper(argv);

@@ -71,7 +71,7 @@ class SpawnSetup {
     sigemptyset(&noSignals);
     sigset_t defaults;
     sigemptyset(&defaults);
-    for (int signal : {SIGPIPE, SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGCHLD}) {
+    for (int signal : {SIGPIPE, SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGCHLD, SIGXFSZ}) {
       sigaddset(&defaults, signal);
     }
     return ::posix_spawn_file_actions_adddup2(&actions_, childFd, STDIN_FILENO) == 0 &&

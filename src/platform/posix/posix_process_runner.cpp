@@ -116,7 +116,7 @@ bool configureAttributes(SpawnAttributes& attributes) {
   sigemptyset(&noSignals);
   sigset_t defaults;
   sigemptyset(&defaults);
-  for (int signal : {SIGPIPE, SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGCHLD}) {
+  for (int signal : {SIGPIPE, SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGCHLD, SIGXFSZ}) {
     sigaddset(&defaults, signal);
   }
   auto* raw = attributes.get();
