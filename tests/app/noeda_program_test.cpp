@@ -1,8 +1,9 @@
 // The program's life on a private desktop: handing over the counted time at
-// SIGTERM, a second copy, the notices it shows when nothing is kept, and
-// the command line.
+// SIGTERM, a second copy, the notices it shows when nothing is kept or the
+// disk is full, and the command line.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "app/noeda_program_fixture.h"
+#include "platform/sqlite/read_only_defaults_store.h"
+#include "support/small_file_system.h"
 
 namespace noeda {
 namespace {
@@ -23,9 +26,29 @@ using test::contains;
 using test::Environment;
 using test::kEditorEntry;
 using test::kEditorID;
+using test::kScratchEntry;
+using test::kScratchID;
 using test::noeda;
+using test::waitUntil;
 
 using NoedaProgramTest = test::NoedaProgramFixture;
+
+constexpr const char* kNotSaving = "Noeda is not saving today's count";
+
+std::vector<test::ShownNotification> shownWithSummary(const test::DesktopSession& bus,
+                                                      const std::string& summary) {
+  std::vector<test::ShownNotification> found;
+  for (const auto& shown : bus.shown()) {
+    if (shown.summary == summary) found.push_back(shown);
+  }
+  return found;
+}
+
+std::size_t countOf(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
 
 TEST_F(NoedaProgramTest, RunsUntilSigtermHandsOverTheCountedTimeAndHandsASecondCopyOver) {
   seedSettings();
@@ -108,6 +131,81 @@ TEST_F(NoedaProgramTest, SaysOnceWhenNothingIsKeptAndStillRunsAlone) {
   const auto status = program.waitForExitWithin(20s);
   ASSERT_TRUE(status);
   EXPECT_EQ(*status, 0) << program.output();
+}
+
+TEST_F(NoedaProgramTest, OnAFullDiskItKeepsCountingSaysSoOnceAndSavesTheDayWhenThereIsRoom) {
+  // The data folder on a small disk of its own; where the machine allows no
+  // mount, a file size limit on the program stops its writes as well.
+  std::string whyNot;
+  const auto disk = test::SmallFileSystem::mount(8 * 1024 * 1024, &whyNot);
+  if (disk) {
+    std::filesystem::create_directory_symlink(disk->folder(), dataHome());
+  } else {
+    std::printf("a file size limit stands in for a full disk: %s\n", whyNot.c_str());
+  }
+  seedSettings();
+  display_->writeDesktopEntry(kEditorID, kEditorEntry);
+  display_->writeDesktopEntry(kScratchID, kScratchEntry);
+  const auto scratch = display_->startTerminal("noedascratch", "NoedaScratch");
+  const auto editor = display_->startTerminal("noedanotes", "NoedaNotes");
+  ASSERT_TRUE(scratch && editor);
+  ASSERT_TRUE(display_->activate(*editor));
+
+  const std::time_t startedAt = std::time(nullptr);
+  Environment debugging = environment();
+  debugging["NOEDA_DEBUG"] = "1";
+  ChildProcess program(noeda(), debugging);
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(waitForBusName()) << program.output();
+  const auto limitFileSize = [&](rlim_t bytes) {
+    const rlimit limit{bytes, RLIM_INFINITY};
+    ASSERT_EQ(::prlimit(program.pid(), RLIMIT_FSIZE, &limit, nullptr), 0);
+  };
+  if (disk) {
+    disk->fill();
+  } else {
+    limitFileSize(1);
+  }
+
+  // A step in the editor, handed over at the switch: the day cannot be written.
+  std::this_thread::sleep_for(test::kPastOneStep);
+  ASSERT_TRUE(display_->activate(*scratch));
+  ASSERT_TRUE(waitUntil([&] { return !shownWithSummary(*bus_, kNotSaving).empty(); }));
+  const auto notices = shownWithSummary(*bus_, kNotSaving);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_TRUE(contains(notices[0].body,
+                       "There is no room left on the disk to write " + database().string() + "."))
+      << notices[0].body;
+  EXPECT_TRUE(contains(notices[0].body, "saves them as soon as it can")) << notices[0].body;
+  EXPECT_FALSE(program.waitForExitWithin(0ms)) << "ended by itself: " << program.output();
+
+  // Room again: within one retry the day is in the file, the program still
+  // running, and nothing more is said.
+  if (disk) {
+    disk->release();
+  } else {
+    limitFileSize(RLIM_INFINITY);
+  }
+  const auto editorSaved = [&] {
+    const auto bytes = ReadOnlyDefaultsStore(database()).dataForKey(test::utcDayKey(startedAt));
+    const auto sessions = bytes ? decodeSessions(*bytes) : std::nullopt;
+    return sessions &&
+           std::any_of(sessions->begin(), sessions->end(), [](const ActivitySession& session) {
+             return session.appBundleID == kEditorID;
+           });
+  };
+  EXPECT_TRUE(waitUntil(editorSaved, 45s)) << program.output();
+  EXPECT_FALSE(program.waitForExitWithin(0ms)) << "ended by itself: " << program.output();
+  EXPECT_EQ(shownWithSummary(*bus_, kNotSaving).size(), 1u);
+
+  ASSERT_EQ(::kill(program.pid(), SIGTERM), 0);
+  const auto status = program.waitForExitWithin(20s);
+  ASSERT_TRUE(status) << "still running after SIGTERM";
+  EXPECT_EQ(*status, 0) << program.output();
+  // One line for the developer when saving stopped, one when it resumed.
+  const std::string log = program.output();
+  EXPECT_EQ(countOf(log, "noeda: defaults: writing "), 1u) << log;
+  EXPECT_EQ(countOf(log, "noeda: defaults: saving again"), 1u) << log;
 }
 
 TEST_F(NoedaProgramTest, WithoutADisplayItSaysWhatItNeedsAndEnds) {
