@@ -2,6 +2,7 @@
 // tests that must open it as another user, without descriptors, or from two
 // processes at once. Usage:
 //   noeda_sqlite_open_probe FILE [--exhaust-descriptors] [--write KEY=VALUE]...
+// where a FILE of "-" is the user's store, found from the environment.
 // Prints one line: the persistence, then the value of every key it was
 // asked to write as read back after its writes, then "noeda.history" as it
 // was found before them ("-" when absent).
@@ -73,7 +74,9 @@ int main(int argc, char** argv) {
     { noeda::SqliteDefaultsStore warmUp{std::filesystem::path("/dev/null/defaults.sqlite3")}; }
     taken = exhaustDescriptors();
   }
-  noeda::SqliteDefaultsStore store{std::filesystem::path(argv[1])};
+  noeda::SqliteDefaultsStore store =
+      std::string_view(argv[1]) == "-" ? noeda::SqliteDefaultsStore()
+                                       : noeda::SqliteDefaultsStore(std::filesystem::path(argv[1]));
   // Given back once the store is open: what it does next needs none.
   for (int fd : taken) close(fd);
 

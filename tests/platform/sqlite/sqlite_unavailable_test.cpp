@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "platform/sqlite/sqlite_defaults_store.h"
 #include "raw_database.h"
 #include "support/child_process.h"
+#include "support/read_only_mount.h"
 
 // A database that cannot be written, or not be reached at all, is not
 // damaged: it stays exactly as it was, and the session runs on a copy of it
@@ -102,24 +104,33 @@ class SqliteUnavailableTest : public ::testing::Test {
   test::TemporaryFolder folder;
   fs::path file = test::databaseFileIn(folder);
   fs::path data = file.parent_path();
+  std::unique_ptr<test::ReadOnlyMount> readOnlyMount;
 };
 
 TEST_F(SqliteUnavailableTest, AFileThatCannotBeWrittenIsReadAndLeftAsItWas) {
   struct Case {
     const char* name;
-    std::function<void()> arrange;
+    std::function<bool()> arrange;  // false when this machine cannot
   };
   const Case cases[] = {
-      {"a file read-only to its user", [&] { chmod(file.c_str(), 0444); }},
+      {"a file read-only to its user", [&] { return chmod(file.c_str(), 0444) == 0; }},
       // WAL needs its companions next to the file; without them SQLite can
       // read the file only as immutable.
-      {"a read-only folder", [&] { chmod(data.c_str(), 0500); }},
+      {"a read-only folder", [&] { return chmod(data.c_str(), 0500) == 0; }},
+      // Read-only for root as well.
+      {"a read-only file system",
+       [&] {
+         std::string whyNot;
+         readOnlyMount = test::ReadOnlyMount::mount(data, &whyNot);
+         if (!readOnlyMount) std::printf("skipped: %s\n", whyNot.c_str());
+         return readOnlyMount != nullptr;
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(data);
     makeHistory();
-    c.arrange();
+    if (!c.arrange()) continue;
     const auto before = snapshot(data);
 
     EXPECT_THAT(runProbe(file, {"--write", "noeda.today=counted"}),
@@ -131,6 +142,7 @@ TEST_F(SqliteUnavailableTest, AFileThatCannotBeWrittenIsReadAndLeftAsItWas) {
     after.erase("defaults.sqlite3-wal");
     after.erase("defaults.sqlite3-shm");
     EXPECT_EQ(after, before);
+    readOnlyMount.reset();
     chmod(data.c_str(), 0700);
   }
 }
@@ -175,6 +187,32 @@ TEST_F(SqliteUnavailableTest, AFileThatCannotBeReachedIsLeftAndTheSessionRunsInM
     EXPECT_THAT(runProbe(file, options), ::testing::ElementsAre("inMemory", "counted", "-"));
 
     EXPECT_EQ(snapshot(data), before);
+  }
+}
+
+TEST_F(SqliteUnavailableTest, WithNoHomeFolderAnywhereTheSessionRunsInMemory) {
+  // A user the password database does not know, with nothing usable in the
+  // environment either.
+  constexpr uid_t unknown = 54321;
+  if (geteuid() != 0) GTEST_SKIP() << "only root can run the probe as a user with no home";
+  if (getpwuid(unknown) != nullptr) GTEST_SKIP() << "user " << unknown << " exists here";
+  struct Case {
+    const char* name;
+    test::Environment environment;  // an empty value removes the variable
+  };
+  const Case cases[] = {
+      {"HOME and XDG_DATA_HOME unset", {{"HOME", ""}, {"XDG_DATA_HOME", ""}}},
+      {"both relative", {{"HOME", "home"}, {"XDG_DATA_HOME", "data"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string id = std::to_string(unknown);
+    const test::CommandResult result =
+        test::runCommand({"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups",
+                          NOEDA_OPEN_PROBE, "-", "--write", "noeda.today=counted"},
+                         c.environment);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.output, "inMemory counted -\n");
   }
 }
 
