@@ -1,5 +1,7 @@
 #include "app/screenshot_run.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QImage>
 #include <QTimer>
@@ -17,6 +19,7 @@
 #include "model/app_preferences.h"
 #include "platform/posix/home_folder.h"
 #include "platform/sqlite/sqlite_defaults_store.h"
+#include "runtime/atomic_file.h"
 #include "runtime/log.h"
 #include "store/day_store.h"
 
@@ -41,6 +44,19 @@ std::unique_ptr<ScreenshotRenderer> loadRenderer(AppDelegate& delegate) {
 void createFolder(const std::filesystem::path& folder) {
   std::error_code ignored;  // one that exists already is reused
   std::filesystem::create_directories(folder, ignored);
+}
+
+// Encoded first and written whole, so a full disk leaves an earlier image
+// of the same name as it was rather than cut short.
+bool savePNG(const QImage& bitmap, const std::filesystem::path& path) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  if (!buffer.open(QIODevice::WriteOnly) || !bitmap.save(&buffer, "PNG")) {
+    debugLog("screenshot: could not encode " + path.string());
+    return false;
+  }
+  return writeFileAtomically(
+      path.string(), std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
 }
 
 }  // namespace
@@ -90,7 +106,7 @@ void exportScreenshot(AppDelegate& delegate, const std::string& folder) {
       const QImage bitmap = renderer->render(image.view, image.dark);
       if (bitmap.isNull()) continue;
       const std::filesystem::path path = root / image.file;
-      if (!bitmap.save(QString::fromStdString(path.string()), "PNG")) continue;
+      if (!savePNG(bitmap, path)) continue;
       const double ratio = bitmap.devicePixelRatio();
       const std::string line =
           savedLine(path.string(), image.name, bitmap.width() / ratio, bitmap.height() / ratio);

@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <QImage>
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "model/app_preferences.h"
 #include "model/session_json.h"
 #include "platform/sqlite/sqlite_defaults_store.h"
+#include "support/small_file_system.h"
 
 namespace noeda {
 namespace {
@@ -151,6 +153,31 @@ TEST_F(NoedaScreenshotTest, WritesTheTenImagesAndLeavesTheUsersDaysAsTheyWere) {
   EXPECT_TRUE(store.boolForKey(AppPreferences::proDailyGoalEnabled));
   EXPECT_EQ(store.integerForKey(AppPreferences::proDailyGoal), 20000);
   EXPECT_FALSE(store.hasKey(kBackupKey));
+}
+
+TEST_F(NoedaScreenshotTest, OnAFullDiskTheEarlierImagesStayWhole) {
+  std::string whyNot;
+  const auto disk = test::SmallFileSystem::mount(4 * 1024 * 1024, &whyNot);
+  if (!disk) GTEST_SKIP() << "needs a small file system of its own: " << whyNot;
+  const std::filesystem::path folder = disk->folder() / "shots";
+  std::filesystem::create_directories(folder / "pro");
+  test::writeFile(folder / "1.png", "the earlier image");
+  test::writeFile(folder / "pro" / "goal-dark.png", "the earlier goal");
+  disk->fill();
+
+  const auto run =
+      test::runCommand(noeda({"--screenshot", folder.string()}), screenshotEnvironment(), 60s);
+  disk->release();
+  EXPECT_EQ(run.exitStatus, 0) << run.output;
+  EXPECT_FALSE(test::contains(run.output, "Saved: ")) << run.output;
+  EXPECT_EQ(test::readFile(folder / "1.png"), "the earlier image");
+  EXPECT_EQ(test::readFile(folder / "pro" / "goal-dark.png"), "the earlier goal");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    names.push_back(std::filesystem::relative(entry.path(), folder).string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"1.png", "pro", "pro/goal-dark.png"}));
 }
 
 // Killed between the demo's load and its clean-up, the run leaves the
