@@ -76,9 +76,11 @@ std::vector<std::string> childEnvironment(const ProcessRequest& request) {
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
     entries.emplace_back(*entry);
   }
-  for (const auto& [name, value] : request.environment) {
+  // Not a structured binding: clang before 16 cannot capture one in a lambda.
+  for (const auto& variable : request.environment) {
+    const std::string& name = variable.first;
     std::erase_if(entries, [&](const std::string& entry) { return variableName(entry) == name; });
-    if (value) entries.push_back(name + "=" + *value);
+    if (variable.second) entries.push_back(name + "=" + *variable.second);
   }
   return entries;
 }
