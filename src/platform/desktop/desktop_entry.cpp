@@ -80,7 +80,8 @@ std::string unescape(std::string_view value) {
   return result;
 }
 
-// Splits an Exec value into its arguments, with its double-quote rules.
+// Splits an Exec value into its arguments, with its double-quote rules and
+// "%%" as a literal percent sign (a program named "50%" is written "50%%").
 std::vector<std::string> execArguments(std::string_view exec) {
   std::vector<std::string> arguments;
   std::string current;
@@ -88,7 +89,11 @@ std::vector<std::string> execArguments(std::string_view exec) {
   bool quoted = false;
   for (std::size_t i = 0; i < exec.size(); ++i) {
     const char c = exec[i];
-    if (quoted) {
+    if (c == '%' && i + 1 < exec.size() && exec[i + 1] == '%') {
+      current += c;
+      inArgument = true;
+      ++i;
+    } else if (quoted) {
       if (c == '"') {
         quoted = false;
       } else if (c == '\\' && i + 1 < exec.size()) {

@@ -46,6 +46,10 @@ TEST(DesktopEntry, FindsTheProgramExecRuns) {
       {"  spaced   args", "spaced"},
       {"env", ""},
       {"", ""},
+      // "%%" is a literal percent sign, quoted or not.
+      {"/opt/50%%/run%%x %f", "run%x"},
+      {"\"/opt/my app/100%%\"", "100%"},
+      {"a%b", "a%b"},
   };
   for (const auto& c : cases) {
     const auto entry =
