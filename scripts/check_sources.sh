@@ -24,7 +24,7 @@ for i in "${!layers[@]}"; do
     --include='*.h' --include='*.cpp' || true)
 done
 
-mapfile -t sources < <(find src tests bench -name '*.h' -o -name '*.cpp' | sort)
+mapfile -t sources < <(find src tests bench fuzz -name '*.h' -o -name '*.cpp' | sort)
 if ! clang-format --dry-run --Werror "${sources[@]}"; then
   echo "format: the files above differ from clang-format's; run clang-format -i on them"
   status=1

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (address and undefined-behaviour
 # sanitizers) in build/fuzz and runs one of them for a while, starting from
-# its seeds in fuzz/corpus/<target>/.
+# its seeds in fuzz/corpus/<target>/ and the inputs kept in
+# fuzz/regressions/<target>/.
 #   scripts/fuzz.sh <target> [seconds]     e.g. scripts/fuzz.sh fuzz_host_session 300
 # New inputs go to build/fuzz/corpus/<target>/, a crash to
 # build/fuzz/artifacts/<target>/, so the committed seeds stay as they are.
+# A fault's input, once fixed, is kept in fuzz/regressions/<target>/, which
+# scripts/fuzz_check.sh replays in the test command.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,5 +25,7 @@ artifacts="$folder/artifacts/$target"
 mkdir -p "$corpus" "$artifacts" "fuzz/corpus/$target"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-exec "$folder/$target" -max_total_time="$seconds" -print_final_stats=1 \
-  -max_len=4096 -artifact_prefix="$artifacts/" "$corpus" "fuzz/corpus/$target"
+corpora=("$corpus" "fuzz/corpus/$target")
+[[ -d "fuzz/regressions/$target" ]] && corpora+=("fuzz/regressions/$target")
+exec "$folder/$target" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 \
+  -max_len=4096 -artifact_prefix="$artifacts/" "${corpora[@]}"

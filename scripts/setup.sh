@@ -8,6 +8,9 @@ packages=(
   g++ cmake ninja-build pkg-config
   # the source checks of the test command
   clang-format
+  # the fuzzers: clang with libFuzzer and the sanitizers' runtimes, and the
+  # symbolizer that puts file and line into their reports
+  clang libclang-rt-14-dev llvm
   # libraries
   qt6-base-dev libicu-dev libsqlite3-dev libsimdjson-dev
   libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-res0-dev libxcb-xinput-dev

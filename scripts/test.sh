@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, checks the sources (layering, format), builds and runs every
 # test: the optimised build (warnings as errors) and an AddressSanitizer +
-# UndefinedBehaviorSanitizer build.
+# UndefinedBehaviorSanitizer build; then a short run of every fuzzer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -41,4 +41,8 @@ for build in release sanitize; do
   sed -n "s/^Crash trials:/Crash trials ($build build):/p" \
     "build/$build/Testing/Temporary/LastTest.log" 2>/dev/null || true
 done
+
+# Every parser of outside input under libFuzzer, built with clang: the kept
+# regressions replayed, then 20 seconds of fuzzing each, a target per core.
+scripts/fuzz_check.sh 20 || status=1
 exit $status
