@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <limits>
 #include <optional>
-#include <regex>
 #include <string>
 #include <string_view>
 
@@ -65,19 +64,24 @@ bool isObjectID(std::string_view text) {
   return text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
-// The pattern itself, as the reference; std::regex recurses, so only on
-// short outputs.
-std::int64_t patternLineCount(const std::string& output) {
+// The pattern's matches found the other way round, as the reference: every
+// " insertion" or " deletion", and the whole run of digits right before it
+// (the pattern cannot match a part of a run: a digit precedes any shorter
+// one). Each count saturates, and so does the sum.
+std::int64_t patternLineCount(std::string_view output) {
   constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
-  static const std::regex pattern(R"((\d+) (?:insertion|deletion))");
   std::int64_t total = 0;
-  for (auto match = std::sregex_iterator(output.begin(), output.end(), pattern);
-       match != std::sregex_iterator(); ++match) {
-    std::int64_t count = 0;
-    for (const char digit : (*match)[1].str()) {
-      count = count > (most - (digit - '0')) / 10 ? most : count * 10 + (digit - '0');
+  for (const std::string_view word : {" insertion", " deletion"}) {
+    for (std::size_t at = output.find(word); at != std::string_view::npos;
+         at = output.find(word, at + 1)) {
+      std::size_t first = at;
+      while (first > 0 && output[first - 1] >= '0' && output[first - 1] <= '9') --first;
+      std::int64_t count = 0;
+      for (const char digit : output.substr(first, at - first)) {
+        count = count > (most - (digit - '0')) / 10 ? most : count * 10 + (digit - '0');
+      }
+      total = count > most - total ? most : total + count;
     }
-    total = count > most - total ? most : total + count;
   }
   return total;
 }
@@ -101,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::int64_t lines = diffStatLineCount(output);
   check(lines >= 0);
-  if (output.size() <= 512) check(lines == patternLineCount(output));
+  check(lines == patternLineCount(output));
   const std::int64_t changed =
       git.changedLines("/home/ada/project", std::string(40, 'a'), std::string(40, 'b'));
   const std::string& printed = result.standardOutput;
