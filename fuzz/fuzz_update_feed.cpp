@@ -2,7 +2,10 @@
 // without fault; what it learns must be consistent (an update is offered
 // exactly when the feed's version is newer), and a download may only ever
 // ask for the default package or a plain .deb file name beside it, within
-// the size ceiling, and never opens what does not match the checksum.
+// the size ceiling, and never opens what does not match the checksum. A
+// feed may even publish the checksum of what the download delivers here
+// (libFuzzer finds it); then the package is opened, from the Downloads
+// folder, and the installer's refusal leaves nothing there.
 
 #include <unistd.h>
 
@@ -15,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "alerts/sha256.h"
 #include "alerts/update_checker.h"
 #include "model/app_version.h"
 #include "runtime/manual_scheduler.h"
@@ -28,6 +32,7 @@ void check(bool condition) {
 }
 
 const std::string site = "https://updates.example";
+constexpr std::string_view downloadedBytes = "not a package";
 
 // Answers the feed with the input and every download with a small file that
 // is no package, as a real client would, on a worker.
@@ -49,7 +54,8 @@ class ScriptedHttp final : public HttpClient {
       std::string path = folder + "/.download-XXXXXX";
       const int fd = ::mkstemp(path.data());
       check(fd >= 0);
-      check(::write(fd, "not a package", 13) == 13);
+      check(::write(fd, downloadedBytes.data(), downloadedBytes.size()) ==
+            static_cast<ssize_t>(downloadedBytes.size()));
       ::close(fd);
       handler(path);
       std::error_code ignored;
@@ -64,15 +70,19 @@ class ScriptedHttp final : public HttpClient {
   std::string body_;
 };
 
+std::string downloadsFolder;
+
+// Takes no package it is given, after looking at it.
 struct RefusingInstaller final : PackageInstaller {
-  bool canOpenPackages() override { return false; }
-  bool openPackage(const std::string&) override {
-    check(false);
+  bool canOpenPackages() override { return true; }
+  bool openPackage(const std::string& path) override {
+    check(path == downloadsFolder + "/" + std::string(UpdateChecker::packageFileName));
+    check(sha256HexOfFile(path) == sha256Hex(downloadedBytes));
+    ++opened;
     return false;
   }
+  int opened = 0;
 };
-
-std::string downloadsFolder;
 
 }  // namespace
 
@@ -125,10 +135,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(name == UpdateChecker::packageFileName || isPackageFileName(name));
     check(request.maxBodyBytes && *request.maxBodyBytes <= UpdateChecker::maxPackageBytes);
   }
-  // The one mismatch line, for the one download.
-  check(logged.size() == http.downloads.size());
-  for (const auto& line : logged) {
-    check(line.starts_with("UpdateChecker: SHA-256 mismatch \u2014 expected "));
+  // The download's own checksum, unless the feed published that one.
+  check(logged.size() + installer.opened == http.downloads.size());
+  check(!std::filesystem::exists(downloadsFolder + "/" +
+                                 std::string(UpdateChecker::packageFileName)));
+  const std::string got = " got " + sha256Hex(downloadedBytes);
+  for (const std::string_view line : logged) {
+    constexpr std::string_view start = "UpdateChecker: SHA-256 mismatch \u2014 expected ";
+    check(line.starts_with(start) && line.ends_with(got));
   }
   return 0;
 }
