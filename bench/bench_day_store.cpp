@@ -17,8 +17,8 @@
 #include "runtime/date_formatter.h"
 #include "runtime/manual_scheduler.h"
 #include "runtime/uuid.h"
-#include "silent_notification_center.h"
 #include "store/day_store.h"
+#include "support/silent_notification_center.h"
 
 namespace noeda {
 namespace {
@@ -51,7 +51,7 @@ void addToAFullDay(benchmark::State& state, DefaultsStore& defaults) {
   for (int i = 0; i < 1000; ++i) day.push_back(editorSession(now - std::chrono::seconds{30 * i}));
   defaults.setData(encodeSessions(day),
                    "noeda.sessions." + DateFormatter::dayKey(calendar).string(now));
-  SilentNotificationCenter center;
+  test::SilentNotificationCenter center;
   NotificationManager notifications(center, defaults, scheduler, calendar);
   DayStore store(scheduler, defaults, calendar, notifications);
   scheduler.runUntilIdle();

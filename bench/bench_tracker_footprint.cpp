@@ -23,8 +23,8 @@
 #include "platform/qt/qt_scheduler.h"
 #include "platform/x11/x11_workspace.h"
 #include "runtime/calendar.h"
-#include "silent_notification_center.h"
 #include "store/day_store.h"
+#include "support/silent_notification_center.h"
 #include "tracking/activity_monitor.h"
 #include "tracking/session_context_engine.h"
 
@@ -74,7 +74,7 @@ void BM_TrackerFootprint(benchmark::State& state) {
     }
     InMemoryDefaultsStore defaults;
     const Calendar calendar = Calendar::fromEnvironment();
-    SilentNotificationCenter center;
+    test::SilentNotificationCenter center;
     NotificationManager notifications(center, defaults, scheduler, calendar);
     DayStore store(scheduler, defaults, calendar, notifications);
     SessionContextEngine engine(scheduler, workspace, defaults, store, notifications);

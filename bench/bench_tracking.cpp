@@ -13,8 +13,8 @@
 #include "model/in_memory_defaults_store.h"
 #include "runtime/calendar.h"
 #include "runtime/manual_scheduler.h"
-#include "silent_notification_center.h"
 #include "store/day_store.h"
+#include "support/silent_notification_center.h"
 #include "tracking/activity_monitor.h"
 #include "tracking/process_runner.h"
 #include "tracking/session_context_engine.h"
@@ -83,7 +83,7 @@ struct Setup {
   ManualScheduler scheduler{morning()};
   DroppingScheduler storeScheduler{scheduler};
   InMemoryDefaultsStore defaults;
-  SilentNotificationCenter center;
+  test::SilentNotificationCenter center;
   NotificationManager notifications{center, defaults, scheduler, calendar};
   DayStore store{storeScheduler, defaults, calendar, notifications};
   BenchWorkspace workspace;

@@ -6,9 +6,10 @@
 
 #include "alerts/notification_center.h"
 
-namespace noeda {
+namespace noeda::test {
 
-// The alerts a benchmarked component may raise go nowhere.
+// The desktop's notification service where the alerts a component raises go
+// nowhere and nothing is kept: for runs that measure or outlast a recording.
 class SilentNotificationCenter final : public NotificationCenter {
  public:
   void requestAuthorization(std::function<void(bool)> completion) override { completion(true); }
@@ -16,4 +17,4 @@ class SilentNotificationCenter final : public NotificationCenter {
   void removePending(const std::vector<std::string>&) override {}
 };
 
-}  // namespace noeda
+}  // namespace noeda::test
