@@ -1,6 +1,8 @@
 #include "store/day_store.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <span>
 #include <utility>
 
@@ -49,6 +51,30 @@ void setAsideUnreadable(DefaultsStore& defaults, const std::string& key) {
     }
   }
   debugLog("day store: no free key to keep the unreadable day " + key);
+}
+
+// Older versions wrote under the clock's day, so an addition just after
+// midnight, before the rollover ran, stored the previous day's ledger under
+// the new day as well. Such a session was handed over before the day began
+// and is stored under the day it was handed over on; a session of this day
+// handed over while the clock was set back is not.
+void dropEarlierDaysCopies(std::vector<ActivitySession>& list, TimePoint startOfDay,
+                           const DefaultsStore& defaults, const DateFormatter& dayKey) {
+  std::map<std::string, std::set<Uuid>> earlierDays;
+  for (const ActivitySession& session : list) {
+    if (session.endTime < startOfDay) earlierDays.try_emplace(dayKey.string(session.endTime));
+  }
+  if (earlierDays.empty()) return;
+  for (auto& [day, ids] : earlierDays) {
+    const auto bytes = defaults.dataForKey(std::string(sessionsKeyPrefix) + day);
+    const auto stored = bytes ? decodeSessions(*bytes) : std::nullopt;
+    if (!stored) continue;
+    for (const ActivitySession& session : *stored) ids.insert(session.id);
+  }
+  std::erase_if(list, [&](const ActivitySession& session) {
+    return session.endTime < startOfDay &&
+           earlierDays.at(dayKey.string(session.endTime)).contains(session.id);
+  });
 }
 
 }  // namespace
@@ -179,10 +205,7 @@ void DayStore::loadToday() {
     unreadableKeys_.insert(key);
     return;
   }
-  // The key is the clock's day at the time of writing, so it can also hold
-  // the previous day's sessions added before the rollover ran.
-  const TimePoint startOfToday = calendar_.startOfDay(now);
-  std::erase_if(*decoded, [&](const ActivitySession& s) { return s.startTime < startOfToday; });
+  dropEarlierDaysCopies(*decoded, calendar_.startOfDay(now), defaults_, dayKey_);
   std::int64_t gross = 0;
   TokensByType byType;
   addTotals(*decoded, gross, byType);

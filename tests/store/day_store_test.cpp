@@ -145,19 +145,27 @@ TEST(DayStoreTest, RestartOnTheSameDayReadsSessionsAndRecoveryBack) {
   EXPECT_EQ(h.defaults.integerForKey(h.recoveryKey(h.scheduler.now())), 1000);
 }
 
-TEST(DayStoreTest, TodaysKeyHoldingYesterdaysSessionsLoadsOnlyTodays) {
+// Sessions that began before midnight and were handed over after it are
+// the day's; so is one handed over while the clock was set back to the day
+// before. What an older version wrote just after midnight, the previous
+// day's ledger again under the new day, is left to the day it is stored on.
+TEST(DayStoreTest, TodaysKeyLoadsTheDaysSessionsWithoutCopiesOfYesterday) {
   Harness h("Europe/Berlin", 2026, 12, 18, 10);
   const TimePoint now = h.scheduler.now();
   const TimePoint midnight = h.calendar.startOfDay(now);
-  const std::vector<ActivitySession> stored{makeSession(TokenType::ai, 100, midnight - minutes{5}),
-                                            makeSession(TokenType::reasoning, 10, midnight),
-                                            makeSession(TokenType::input, 40, now - hours{1})};
-  h.defaults.setData(encodeSessions(stored), h.sessionsKey(now));
+  const ActivitySession yesterdays = makeSession(TokenType::ai, 100, midnight - minutes{30});
+  ActivitySession acrossMidnight = makeSession(TokenType::reasoning, 10, midnight - minutes{20});
+  acrossMidnight.endTime = midnight + minutes{10};
+  ActivitySession clockSetBack = makeSession(TokenType::output, 5, midnight - minutes{40});
+  const ActivitySession morning = makeSession(TokenType::input, 40, now - hours{1});
+  h.defaults.setData(encodeSessions({yesterdays}), h.sessionsKey(midnight - minutes{1}));
+  h.defaults.setData(encodeSessions({yesterdays, acrossMidnight, clockSetBack, morning}),
+                     h.sessionsKey(now));
 
   DayStore& store = h.start();
-  ASSERT_EQ(store.sessions.get().size(), 2u);
-  EXPECT_EQ(store.sessions.get()[0], stored[1]);
-  EXPECT_EQ(store.totalWeighted.get(), 70);
+  const std::vector<ActivitySession> expected{acrossMidnight, clockSetBack, morning};
+  EXPECT_EQ(store.sessions.get(), expected);
+  EXPECT_EQ(store.totalWeighted.get(), 30 + 10 + 40);
   EXPECT_FALSE(store.tokensByType.get().contains(TokenType::ai));
 }
 
@@ -168,7 +176,9 @@ TEST(DayStoreTest, AdditionAfterMidnightBeforeRolloverGoesUnderTheNewDay) {
   Harness h("UTC", 2026, 12, 18, 23, 59);
   DayStore& store = h.start();
   const TimePoint yesterday = h.scheduler.now();
-  store.addSession(makeSession(TokenType::input, 10, yesterday));
+  ActivitySession handedOver = makeSession(TokenType::input, 10, yesterday - minutes{1});
+  handedOver.endTime = yesterday;
+  store.addSession(handedOver);
   h.scheduler.runUntilIdle();
   h.scheduler.moveWallClock(minutes{2});  // the timer has not fired yet
   const TimePoint today = h.scheduler.now();
