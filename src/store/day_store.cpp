@@ -107,31 +107,27 @@ void DayStore::addSessions(std::vector<ActivitySession> list) {
 
 void DayStore::recoverTokens(std::int64_t amount) {
   scheduler_.post(lifetime_.guard([this, amount] {
+    catchUpWithClock();
     recoveredTokens_ = std::min(grossTokens_, saturatingAdd(recoveredTokens_, amount));
     publishTotal();
-    defaults_.setInteger(recoveredTokens_, recoveryKey(dayKey_, scheduler_.now()));
+    defaults_.setInteger(recoveredTokens_, recoveryKey(dayKey_, lastResetDate_));
     scheduleHistoryRefresh();
   }));
 }
 
 void DayStore::handleWake() {
   scheduler_.post(lifetime_.guard([this] {
-    if (rollOverIfNewDay()) {
-      loadToday();
-      scheduleMidnightReset();
-      refreshHistoryNow();
-    } else {
-      // Timers wait on a clock that stops during sleep, so the one armed for
-      // midnight is late by the time slept: arm it again on the wall clock.
-      scheduleMidnightReset();
-    }
+    // Timers wait on a clock that stops during sleep, so the one armed for
+    // midnight is late by the time slept: arm it again on the wall clock.
+    if (!catchUpWithClock()) scheduleMidnightReset();
   }));
 }
 
 void DayStore::resetForDebug() {
   scheduler_.post(lifetime_.guard([this] {
+    catchUpWithClock();
     clearLedger();
-    defaults_.removeObjectForKey(recoveryKey(dayKey_, scheduler_.now()));
+    defaults_.removeObjectForKey(recoveryKey(dayKey_, lastResetDate_));
     persist();
     refreshHistoryNow();
   }));
@@ -172,6 +168,9 @@ std::vector<HourBucket> DayStore::hourlyBuckets(std::int64_t last) const {
 }
 
 void DayStore::append(std::span<const ActivitySession> added) {
+  // A session handed over after midnight belongs to the new day, even when
+  // it comes before the midnight timer or the wake handler.
+  catchUpWithClock();
   sessions.modify([&](std::vector<ActivitySession>& list) {
     list.insert(list.end(), added.begin(), added.end());
   });
@@ -195,8 +194,7 @@ void DayStore::clearLedger() {
 }
 
 void DayStore::loadToday() {
-  const TimePoint now = scheduler_.now();
-  const std::string key = sessionsKey(dayKey_, now);
+  const std::string key = sessionsKey(dayKey_, lastResetDate_);
   const auto bytes = defaults_.dataForKey(key);
   if (!bytes) return;
   auto decoded = decodeSessions(*bytes);
@@ -205,19 +203,21 @@ void DayStore::loadToday() {
     unreadableKeys_.insert(key);
     return;
   }
-  dropEarlierDaysCopies(*decoded, calendar_.startOfDay(now), defaults_, dayKey_);
+  dropEarlierDaysCopies(*decoded, lastResetDate_, defaults_, dayKey_);
   std::int64_t gross = 0;
   TokensByType byType;
   addTotals(*decoded, gross, byType);
   sessions = std::move(*decoded);
-  recoveredTokens_ = defaults_.integerForKey(recoveryKey(dayKey_, now));
+  recoveredTokens_ = defaults_.integerForKey(recoveryKey(dayKey_, lastResetDate_));
   grossTokens_ = gross;
   tokensByType = std::move(byType);
   publishTotal();
 }
 
+// Under the ledger's own day, never the clock's: a clock set back to the day
+// before would otherwise write today over yesterday.
 void DayStore::persist() {
-  const std::string key = sessionsKey(dayKey_, scheduler_.now());
+  const std::string key = sessionsKey(dayKey_, lastResetDate_);
   if (!unreadableKeys_.empty() && unreadableKeys_.erase(key) > 0) {
     setAsideUnreadable(defaults_, key);
   }
@@ -291,19 +291,19 @@ void DayStore::scheduleMidnightReset() {
 }
 
 void DayStore::midnightTick() {
-  if (rollOverIfNewDay()) {
-    scheduleMidnightReset();
-    refreshHistoryNow();
-  } else {
-    scheduleMidnightReset();  // early, or the clock was set back
-  }
+  if (!catchUpWithClock()) scheduleMidnightReset();  // early, or the clock was set back
 }
 
-bool DayStore::rollOverIfNewDay() {
+bool DayStore::catchUpWithClock() {
   const TimePoint today = calendar_.startOfDay(scheduler_.now());
   if (today <= lastResetDate_) return false;
   lastResetDate_ = today;
   clearLedger();
+  // Nothing is stored for a new day, unless this day was reached before and
+  // the clock then set back; what it holds is the day's.
+  loadToday();
+  scheduleMidnightReset();
+  refreshHistoryNow();
   return true;
 }
 

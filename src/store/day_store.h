@@ -94,7 +94,10 @@ class DayStore {
   void publishHistory(std::uint64_t sequence, HistoryFigures figures);
   void scheduleMidnightReset();
   void midnightTick();
-  bool rollOverIfNewDay();
+  // Moves the ledger to the clock's day once the clock has reached a later
+  // one; whichever of the midnight timer, the wake handler or a change comes
+  // first does it, and the others find the day current.
+  bool catchUpWithClock();
 
   Scheduler& scheduler_;
   DefaultsStore& defaults_;
@@ -106,6 +109,7 @@ class DayStore {
 
   std::int64_t recoveredTokens_ = 0;
   std::int64_t grossTokens_ = 0;
+  // The start of the ledger's day, the day its writes go under.
   TimePoint lastResetDate_;
   // Day keys whose stored bytes did not decode when loaded: the first write
   // over one sets those bytes aside.

@@ -169,27 +169,69 @@ TEST(DayStoreTest, TodaysKeyLoadsTheDaysSessionsWithoutCopiesOfYesterday) {
   EXPECT_FALSE(store.tokensByType.get().contains(TokenType::ai));
 }
 
-// The clock's day names the key: an addition that runs after midnight but
-// before the rollover writes the old day's sessions under the new day, and
-// a later start filters them out again.
-TEST(DayStoreTest, AdditionAfterMidnightBeforeRolloverGoesUnderTheNewDay) {
+// An addition that runs after midnight but before the timer rolls the day
+// over first: it goes to the new day alone, and the old day keeps its own.
+TEST(DayStoreTest, AdditionAfterMidnightBeforeTheTimerStartsTheNewDay) {
   Harness h("UTC", 2026, 12, 18, 23, 59);
   DayStore& store = h.start();
   const TimePoint yesterday = h.scheduler.now();
-  ActivitySession handedOver = makeSession(TokenType::input, 10, yesterday - minutes{1});
-  handedOver.endTime = yesterday;
-  store.addSession(handedOver);
+  store.addSession(makeSession(TokenType::input, 10, yesterday));
+  store.recoverTokens(4);
   h.scheduler.runUntilIdle();
   h.scheduler.moveWallClock(minutes{2});  // the timer has not fired yet
   const TimePoint today = h.scheduler.now();
-  store.addSession(makeSession(TokenType::input, 20, today));
+  ActivitySession late = makeSession(TokenType::input, 20, yesterday);
+  late.endTime = today;
+  store.addSession(late);
+  store.recoverTokens(5);
   h.scheduler.runUntilIdle();
+  EXPECT_EQ(store.sessions.get(), std::vector{late});
+  EXPECT_EQ(store.totalWeighted.get(), 15);
   EXPECT_EQ(h.stored(yesterday).size(), 1u);
-  EXPECT_EQ(h.stored(today).size(), 2u);
+  EXPECT_EQ(h.defaults.integerForKey(h.recoveryKey(yesterday)), 4);
+  EXPECT_EQ(h.stored(today), std::vector{late});
+  EXPECT_EQ(h.defaults.integerForKey(h.recoveryKey(today)), 5);
 
   DayStore& again = h.restart();
-  ASSERT_EQ(again.sessions.get().size(), 1u);
-  EXPECT_EQ(again.totalWeighted.get(), 20);
+  EXPECT_EQ(again.sessions.get(), std::vector{late});
+  EXPECT_EQ(again.totalWeighted.get(), 15);
+}
+
+// A clock set back past midnight leaves the store on the later day, and its
+// writes with it: the day before keeps what it had.
+TEST(DayStoreTest, ClockSetBackPastMidnightWritesTheLaterDay) {
+  Harness h("America/New_York", 2026, 12, 18, 23, 50);
+  DayStore& store = h.start();
+  const TimePoint yesterday = h.scheduler.now();
+  store.addSession(makeSession(TokenType::input, 10, yesterday));
+  store.recoverTokens(3);
+  h.scheduler.advance(minutes{20});  // 00:10, rolled over
+  const TimePoint today = h.scheduler.now();
+  store.addSession(makeSession(TokenType::input, 30, today));
+  h.scheduler.runUntilIdle();
+
+  h.scheduler.moveWallClock(-hours{1});  // 23:10 the day before
+  store.handleWake();
+  store.addSession(makeSession(TokenType::input, 40, h.scheduler.now()));
+  store.recoverTokens(20);
+  h.scheduler.runUntilIdle();
+  EXPECT_EQ(store.sessions.get().size(), 2u);
+  EXPECT_EQ(store.totalWeighted.get(), 50);
+  EXPECT_EQ(h.stored(yesterday).size(), 1u);
+  EXPECT_EQ(h.defaults.integerForKey(h.recoveryKey(yesterday)), 3);
+  EXPECT_EQ(h.stored(today), store.sessions.get());
+  EXPECT_EQ(h.defaults.integerForKey(h.recoveryKey(today)), 20);
+
+  // Started again while the clock is behind, the program is on the day
+  // before; at its second midnight it finds the later day as it was left.
+  DayStore& again = h.restart();
+  EXPECT_EQ(again.sessions.get().size(), 1u);
+  h.scheduler.advance(minutes{51});
+  EXPECT_EQ(again.sessions.get(), h.stored(today));
+  EXPECT_EQ(again.totalWeighted.get(), 50);
+  again.addSession(makeSession(TokenType::input, 1, h.scheduler.now()));
+  h.scheduler.runUntilIdle();
+  EXPECT_EQ(h.stored(today).size(), 3u);
 }
 
 TEST(DayStoreTest, UnreadableTodayStartsEmptyAndIsKeptAsideBeforeTheOverwrite) {
