@@ -170,12 +170,8 @@ TEST_F(NoedaBusProgramTest, ItsInterfaceIsTheCommittedOneAndEveryPropertyReadsWi
 }
 
 TEST_F(NoedaBusProgramTest, ASwitchIsToldInOnePropertiesChangedWithTheFinalValues) {
-  display_->writeDesktopEntry(kEditorID, kEditorEntry);
-  display_->writeDesktopEntry(kScratchID, kScratchEntry);
-  const auto scratch = display_->startTerminal("noedascratch", "NoedaScratch");
-  const auto editor = display_->startTerminal("noedanotes", "NoedaNotes");
-  ASSERT_TRUE(scratch && editor);
-  ASSERT_TRUE(display_->activate(*editor));
+  const auto windows = openEditorInFrontOfScratch();
+  ASSERT_TRUE(windows);
 
   ChildProcess program(noeda(), environment());
   ASSERT_TRUE(program.started());
@@ -190,7 +186,7 @@ TEST_F(NoedaBusProgramTest, ASwitchIsToldInOnePropertiesChangedWithTheFinalValue
   // activity all change, from different services, at about the same time.
   std::this_thread::sleep_for(kPastOneStep);
   const std::size_t before = monitor.output().size();
-  ASSERT_TRUE(display_->activate(*scratch));
+  ASSERT_TRUE(display_->activate(windows->scratch));
   const auto toldSinceSwitch = [&] {
     std::vector<std::string> told;
     std::istringstream lines(monitor.output().substr(before));
@@ -222,10 +218,8 @@ TEST_F(NoedaBusProgramTest, ASwitchIsToldInOnePropertiesChangedWithTheFinalValue
 }
 
 TEST_F(NoedaBusProgramTest, ItsMethodsToggleTheDashboardShowThePreferencesAndQuit) {
-  display_->writeDesktopEntry(kEditorID, kEditorEntry);
-  const auto editor = display_->startTerminal("noedanotes", "NoedaNotes");
+  const auto editor = openEditorInFront();
   ASSERT_TRUE(editor);
-  ASSERT_TRUE(display_->activate(*editor));
 
   const std::time_t startedAt = std::time(nullptr);
   ChildProcess program(noeda(), environment());

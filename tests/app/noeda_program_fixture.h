@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -113,6 +114,29 @@ class NoedaProgramFixture : public testing::Test {
     SqliteDefaultsStore store(database());
     store.setString("https://127.0.0.1:9", updateSiteKey);  // nothing listens there
     store.setBool(true, AppPreferences::hasLaunchedBefore);
+  }
+
+  // The editor's window, started and brought to the front; none when it
+  // did not start or could not be activated.
+  std::optional<std::uint32_t> openEditorInFront() const {
+    display_->writeDesktopEntry(kEditorID, kEditorEntry);
+    const auto editor = display_->startTerminal("noedanotes", "NoedaNotes");
+    if (!editor || !display_->activate(*editor)) return std::nullopt;
+    return editor;
+  }
+
+  struct TwoWindows {
+    std::uint32_t editor = 0;
+    std::uint32_t scratch = 0;
+  };
+
+  // The editor in front of the second window a test switches to.
+  std::optional<TwoWindows> openEditorInFrontOfScratch() const {
+    display_->writeDesktopEntry(kScratchID, kScratchEntry);
+    const auto scratch = display_->startTerminal("noedascratch", "NoedaScratch");
+    const auto editor = openEditorInFront();
+    if (!scratch || !editor) return std::nullopt;
+    return TwoWindows{*editor, *scratch};
   }
 
   // Today's stored sessions, for a program that started at `startedAt` (the

@@ -52,10 +52,8 @@ std::size_t countOf(const std::string& text, const std::string& part) {
 
 TEST_F(NoedaProgramTest, RunsUntilSigtermHandsOverTheCountedTimeAndHandsASecondCopyOver) {
   seedSettings();
-  display_->writeDesktopEntry(kEditorID, kEditorEntry);
-  const auto editor = display_->startTerminal("noedanotes", "NoedaNotes");
+  const auto editor = openEditorInFront();
   ASSERT_TRUE(editor);
-  ASSERT_TRUE(display_->activate(*editor));
 
   const std::time_t startedAt = std::time(nullptr);
   ChildProcess program(noeda(), environment());
@@ -144,12 +142,8 @@ TEST_F(NoedaProgramTest, OnAFullDiskItKeepsCountingSaysSoOnceAndSavesTheDayWhenT
     std::printf("a file size limit stands in for a full disk: %s\n", whyNot.c_str());
   }
   seedSettings();
-  display_->writeDesktopEntry(kEditorID, kEditorEntry);
-  display_->writeDesktopEntry(kScratchID, kScratchEntry);
-  const auto scratch = display_->startTerminal("noedascratch", "NoedaScratch");
-  const auto editor = display_->startTerminal("noedanotes", "NoedaNotes");
-  ASSERT_TRUE(scratch && editor);
-  ASSERT_TRUE(display_->activate(*editor));
+  const auto windows = openEditorInFrontOfScratch();
+  ASSERT_TRUE(windows);
 
   const std::time_t startedAt = std::time(nullptr);
   Environment debugging = environment();
@@ -169,7 +163,7 @@ TEST_F(NoedaProgramTest, OnAFullDiskItKeepsCountingSaysSoOnceAndSavesTheDayWhenT
 
   // A step in the editor, handed over at the switch: the day cannot be written.
   std::this_thread::sleep_for(test::kPastOneStep);
-  ASSERT_TRUE(display_->activate(*scratch));
+  ASSERT_TRUE(display_->activate(windows->scratch));
   ASSERT_TRUE(waitUntil([&] { return !shownWithSummary(*bus_, kNotSaving).empty(); }));
   const auto notices = shownWithSummary(*bus_, kNotSaving);
   ASSERT_EQ(notices.size(), 1u);

@@ -232,12 +232,8 @@ class NoedaStatusItemTest : public test::NoedaProgramFixture {
 };
 
 TEST_F(NoedaStatusItemTest, ShowsTheCountOnItsItemAndQuitsFromItsMenuHandingTheTimeOver) {
-  display_->writeDesktopEntry(kEditorID, kEditorEntry);
-  display_->writeDesktopEntry(kScratchID, kScratchEntry);
-  const auto scratch = display_->startTerminal("noedascratch", "NoedaScratch");
-  const auto editor = display_->startTerminal("noedanotes", "NoedaNotes");
-  ASSERT_TRUE(scratch && editor);
-  ASSERT_TRUE(display_->activate(*editor));
+  const auto windows = openEditorInFrontOfScratch();
+  ASSERT_TRUE(windows);
   ASSERT_TRUE(watcher_->start());
 
   const std::time_t startedAt = std::time(nullptr);
@@ -285,7 +281,7 @@ TEST_F(NoedaStatusItemTest, ShowsTheCountOnItsItemAndQuitsFromItsMenuHandingTheT
   // A step in the editor, then the switch hands its time over and the
   // label follows the day's total.
   std::this_thread::sleep_for(kPastOneStep);
-  ASSERT_TRUE(display_->activate(*scratch));
+  ASSERT_TRUE(display_->activate(windows->scratch));
   std::string label;
   ASSERT_TRUE(waitUntil([&] {
     label = panel_->itemProperty("XAyatanaLabel").value_or("");

@@ -163,9 +163,8 @@ TEST_F(UpdateRestartProgramTest, AnInstalledUpdateRestartsTheProgramInPlaceWithI
     store.setString(site(), updateSiteKey);
     store.setBool(true, AppPreferences::hasLaunchedBefore);
   }
-  display_->writeDesktopEntry(test::kEditorID, test::kEditorEntry);
-  const auto editor = display_->startTerminal("noedanotes", "NoedaNotes");
-  ASSERT_TRUE(editor && display_->activate(*editor));
+  const auto editor = openEditorInFront();
+  ASSERT_TRUE(editor);
   ASSERT_TRUE(watcher_->start());
 
   const std::time_t startedAt = std::time(nullptr);
