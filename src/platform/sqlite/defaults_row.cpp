@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <string>
+#include <type_traits>
 
 #include "platform/sqlite/defaults_schema.h"
 #include "runtime/log.h"
@@ -44,6 +45,72 @@ std::optional<DefaultsValue> decodeDefaultsRow(sqlite3_stmt* statement) {
   }
   debugLog("defaults store: unknown value kind " + std::to_string(static_cast<int>(kind)));
   return std::nullopt;
+}
+
+DefaultsValueView viewOf(const DefaultsValue& value) {
+  return std::visit(
+      [](const auto& held) -> DefaultsValueView {
+        using T = std::decay_t<decltype(held)>;
+        if constexpr (std::is_same_v<T, std::string>) {
+          return DefaultsTextView{held};
+        } else if constexpr (std::is_same_v<T, DefaultsData>) {
+          return DefaultsDataView{held.bytes};
+        } else {
+          return held;
+        }
+      },
+      value);
+}
+
+DefaultsValue ownedCopy(const DefaultsValueView& value) {
+  return std::visit(
+      [](const auto& held) -> DefaultsValue {
+        using T = std::decay_t<decltype(held)>;
+        if constexpr (std::is_same_v<T, DefaultsTextView>) {
+          return std::string(held.text);
+        } else if constexpr (std::is_same_v<T, DefaultsDataView>) {
+          return DefaultsData{std::string(held.bytes)};
+        } else {
+          return held;
+        }
+      },
+      value);
+}
+
+StoredKind storedKindOf(const DefaultsValueView& value) {
+  return std::visit(
+      [](const auto& held) {
+        using T = std::decay_t<decltype(held)>;
+        if constexpr (std::is_same_v<T, std::int64_t>) return StoredKind::integer;
+        if constexpr (std::is_same_v<T, double>) return StoredKind::real;
+        if constexpr (std::is_same_v<T, bool>) return StoredKind::boolean;
+        if constexpr (std::is_same_v<T, DefaultsTextView>) return StoredKind::text;
+        if constexpr (std::is_same_v<T, DefaultsDataView>) return StoredKind::data;
+      },
+      value);
+}
+
+int bindDefaultsValue(sqlite3_stmt* statement, int index, const DefaultsValueView& value) {
+  // SQLite reads a null pointer as NULL, not as an empty value.
+  const auto nonNull = [](std::string_view bytes) { return bytes.data() ? bytes.data() : ""; };
+  return std::visit(
+      [&](const auto& held) {
+        using T = std::decay_t<decltype(held)>;
+        if constexpr (std::is_same_v<T, std::int64_t>) {
+          return sqlite3_bind_int64(statement, index, held);
+        } else if constexpr (std::is_same_v<T, double>) {
+          return sqlite3_bind_double(statement, index, held);
+        } else if constexpr (std::is_same_v<T, bool>) {
+          return sqlite3_bind_int(statement, index, held ? 1 : 0);
+        } else if constexpr (std::is_same_v<T, DefaultsTextView>) {
+          return sqlite3_bind_text64(statement, index, nonNull(held.text), held.text.size(),
+                                     SQLITE_STATIC, SQLITE_UTF8);
+        } else {
+          return sqlite3_bind_blob64(statement, index, nonNull(held.bytes), held.bytes.size(),
+                                     SQLITE_STATIC);
+        }
+      },
+      value);
 }
 
 }  // namespace noeda

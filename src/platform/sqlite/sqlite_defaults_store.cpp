@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -18,50 +17,17 @@ namespace noeda {
 
 namespace {
 
-// SQLite reads a null pointer as NULL even with a length of zero; empty text
-// and empty data must stay text and data.
-const char* nonNull(std::string_view bytes) { return bytes.data() != nullptr ? bytes.data() : ""; }
-
 int bindText(sqlite3_stmt* statement, int index, std::string_view text) {
-  return sqlite3_bind_text64(statement, index, nonNull(text), text.size(), SQLITE_STATIC,
-                             SQLITE_UTF8);
+  return bindDefaultsValue(statement, index, DefaultsTextView{text});
+}
+
+std::optional<DefaultsValue> kept(const std::optional<DefaultsValueView>& change) {
+  if (!change) return std::nullopt;
+  return ownedCopy(*change);
 }
 
 const DefaultsValue* pointer(const std::optional<DefaultsValue>& value) {
   return value ? &*value : nullptr;
-}
-
-StoredKind kindOf(const DefaultsValue& value) {
-  return std::visit(
-      [](const auto& held) {
-        using T = std::decay_t<decltype(held)>;
-        if constexpr (std::is_same_v<T, std::int64_t>) return StoredKind::integer;
-        if constexpr (std::is_same_v<T, double>) return StoredKind::real;
-        if constexpr (std::is_same_v<T, bool>) return StoredKind::boolean;
-        if constexpr (std::is_same_v<T, std::string>) return StoredKind::text;
-        if constexpr (std::is_same_v<T, DefaultsData>) return StoredKind::data;
-      },
-      value);
-}
-
-int bindValue(sqlite3_stmt* statement, int index, const DefaultsValue& value) {
-  return std::visit(
-      [&](const auto& held) {
-        using T = std::decay_t<decltype(held)>;
-        if constexpr (std::is_same_v<T, std::int64_t>) {
-          return sqlite3_bind_int64(statement, index, held);
-        } else if constexpr (std::is_same_v<T, double>) {
-          return sqlite3_bind_double(statement, index, held);
-        } else if constexpr (std::is_same_v<T, bool>) {
-          return sqlite3_bind_int(statement, index, held ? 1 : 0);
-        } else if constexpr (std::is_same_v<T, std::string>) {
-          return bindText(statement, index, held);
-        } else {
-          return sqlite3_bind_blob64(statement, index, nonNull(held.bytes), held.bytes.size(),
-                                     SQLITE_STATIC);
-        }
-      },
-      value);
 }
 
 // The same write would fail again however long it waited: it is dropped
@@ -198,15 +164,15 @@ bool SqliteDefaultsStore::hasKey(std::string_view key) const {
   return rc == SQLITE_ROW;
 }
 
-int SqliteDefaultsStore::apply(std::string_view key, const Change& change) {
+int SqliteDefaultsStore::apply(std::string_view key, const ChangeView& change) {
   const SqliteStatement& statement = change ? statements_.upsert : statements_.remove;
   StatementUse use(statement);
   int rc = bindText(use.get(), 1, key);
   if (change) {
     if (rc == SQLITE_OK) {
-      rc = sqlite3_bind_int64(use.get(), 2, static_cast<std::int64_t>(kindOf(*change)));
+      rc = sqlite3_bind_int64(use.get(), 2, static_cast<std::int64_t>(storedKindOf(*change)));
     }
-    if (rc == SQLITE_OK) rc = bindValue(use.get(), 3, *change);
+    if (rc == SQLITE_OK) rc = bindDefaultsValue(use.get(), 3, *change);
   }
   if (rc == SQLITE_OK) rc = sqlite3_step(use.get());
   return rc;
@@ -217,7 +183,7 @@ int SqliteDefaultsStore::applyPending() {
   if (rc != SQLITE_OK) return rc;
   std::vector<std::string> dropped;
   for (const auto& [key, change] : pending_) {
-    rc = apply(key, change);
+    rc = apply(key, change ? ChangeView(viewOf(*change)) : std::nullopt);
     if (rc == SQLITE_DONE) continue;
     if (!failsForGood(rc)) break;
     debugLog("defaults store: dropped a write of " + key + ": " + connection_.errorMessage());
@@ -272,7 +238,7 @@ bool SqliteDefaultsStore::retryPendingWrites() {
   return persistent;
 }
 
-void SqliteDefaultsStore::write(std::string_view key, Change change) {
+void SqliteDefaultsStore::write(std::string_view key, ChangeView change) {
   bool storageChanged = false;
   {
     std::lock_guard lock(mutex_);
@@ -282,7 +248,7 @@ void SqliteDefaultsStore::write(std::string_view key, Change change) {
     }
     if (storage_.persistence == DefaultsPersistence::pending) {
       // Goes to the file with the ones kept before it, in one transaction.
-      pending_.insert_or_assign(std::string(key), std::move(change));
+      pending_.insert_or_assign(std::string(key), kept(change));
     } else if (const int rc = apply(key, change); rc != SQLITE_DONE) {
       const std::string reason = connection_.errorMessage();
       if (!onFile_ || failsForGood(rc)) {
@@ -290,7 +256,7 @@ void SqliteDefaultsStore::write(std::string_view key, Change change) {
         return;
       }
       const int error = sqlite3_system_errno(connection_.get());
-      pending_.insert_or_assign(std::string(key), std::move(change));
+      pending_.insert_or_assign(std::string(key), kept(change));
       storage_.persistence = DefaultsPersistence::pending;
       storage_.problem = problemOf(rc, error);
       storage_.detail = "writing " + std::string(key) + ": " + reason;
@@ -305,23 +271,23 @@ void SqliteDefaultsStore::write(std::string_view key, Change change) {
 }
 
 void SqliteDefaultsStore::setInteger(std::int64_t value, std::string_view key) {
-  write(key, DefaultsValue(std::in_place_type<std::int64_t>, value));
+  write(key, DefaultsValueView(std::in_place_type<std::int64_t>, value));
 }
 
 void SqliteDefaultsStore::setDouble(double value, std::string_view key) {
-  write(key, DefaultsValue(std::in_place_type<double>, value));
+  write(key, DefaultsValueView(std::in_place_type<double>, value));
 }
 
 void SqliteDefaultsStore::setBool(bool value, std::string_view key) {
-  write(key, DefaultsValue(std::in_place_type<bool>, value));
+  write(key, DefaultsValueView(std::in_place_type<bool>, value));
 }
 
 void SqliteDefaultsStore::setString(std::string_view value, std::string_view key) {
-  write(key, DefaultsValue(std::in_place_type<std::string>, value));
+  write(key, DefaultsTextView{value});
 }
 
 void SqliteDefaultsStore::setData(std::string_view bytes, std::string_view key) {
-  write(key, DefaultsValue(std::in_place_type<DefaultsData>, DefaultsData{std::string(bytes)}));
+  write(key, DefaultsDataView{bytes});
 }
 
 void SqliteDefaultsStore::removeObjectForKey(std::string_view key) { write(key, std::nullopt); }

@@ -10,6 +10,7 @@
 #include "model/defaults_observers.h"
 #include "model/defaults_store.h"
 #include "model/defaults_value.h"
+#include "platform/sqlite/defaults_row.h"
 #include "platform/sqlite/defaults_schema.h"
 #include "platform/sqlite/defaults_storage.h"
 #include "platform/sqlite/sqlite_connection.h"
@@ -72,6 +73,9 @@ class SqliteDefaultsStore final : public DefaultsStore {
 
   // What a write leaves: the value, or none for a removal.
   using Change = std::optional<DefaultsValue>;
+  // A write as a setter hands it over, its text or bytes still the
+  // caller's: a day's sessions are copied only when they must be kept.
+  using ChangeView = std::optional<DefaultsValueView>;
 
   struct Statements {
     SqliteStatement select;
@@ -82,9 +86,9 @@ class SqliteDefaultsStore final : public DefaultsStore {
   static Statements prepare(SqliteConnection& connection);
 
   std::optional<DefaultsValue> fetch(std::string_view key) const;
-  void write(std::string_view key, Change change);
+  void write(std::string_view key, ChangeView change);
   // With the lock held: the SQLite result of writing one change.
-  int apply(std::string_view key, const Change& change);
+  int apply(std::string_view key, const ChangeView& change);
   // With the lock held: every pending change in one transaction; SQLITE_OK
   // or the code of the step that failed, with nothing of it in the file.
   int applyPending();
