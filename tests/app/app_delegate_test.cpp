@@ -76,13 +76,7 @@ class AppDelegateTest : public testing::Test {
  protected:
   void SetUp() override {
     if (QCoreApplication::instance() == nullptr) GTEST_SKIP() << test::whyNoDesktop();
-    environment_.set("XDG_DATA_HOME", (folder_.path() / "data").c_str());
-    environment_.set("HOME", (folder_.path() / "home").c_str());
-    environment_.set("XDG_RUNTIME_DIR", folder_.path().c_str());
-    SqliteDefaultsStore seed;
-    // Nothing leaves the machine: the first update check goes to a closed
-    // loopback port.
-    seed.setString("https://127.0.0.1:9", updateSiteKey);
+    test::useFreshFolders(environment_, folder_.path());
   }
 
   void launch(bool hasLaunched = true, LoginItemStatus loginStatus = LoginItemStatus::enabled,

@@ -80,14 +80,8 @@ class NoedaServiceTest : public testing::Test {
  protected:
   void SetUp() override {
     if (QCoreApplication::instance() == nullptr) GTEST_SKIP() << test::whyNoDesktop();
-    environment_.set("XDG_DATA_HOME", (folder_.path() / "data").c_str());
-    environment_.set("HOME", (folder_.path() / "home").c_str());
-    environment_.set("XDG_RUNTIME_DIR", folder_.path().c_str());
-    {
-      SqliteDefaultsStore seed;
-      seed.setString("https://127.0.0.1:9", updateSiteKey);  // nothing listens there
-      seed.setBool(true, AppPreferences::hasLaunchedBefore);
-    }
+    test::useFreshFolders(environment_, folder_.path());
+    SqliteDefaultsStore().setBool(true, AppPreferences::hasLaunchedBefore);
     delegate_ = std::make_unique<AppDelegate>([this](AppDelegate&) {
       ShellParts parts;
       parts.togglePopover = [this](std::optional<ScreenPoint>) { ++toggles_; };
