@@ -15,6 +15,8 @@ packages=(
   qt6-base-dev libicu-dev libsqlite3-dev libsimdjson-dev
   libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-res0-dev libxcb-xinput-dev
   libxcb-screensaver0-dev libxcb-sync-dev libcurl4-openssl-dev libgcrypt20-dev libssl-dev
+  # Wayland: the client library, the scanner and the protocol descriptions
+  libwayland-dev wayland-protocols
   # the QML views: Qt Quick with its tools and modules, and the fonts they draw in
   qt6-declarative-dev qt6-declarative-dev-tools qml6-module-qtquick qml6-module-qtquick-controls
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-templates
