@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 status=0
 layers=(runtime model alerts store tracking)
-platformHeaders='<(Q[A-Za-z]|Qt[A-Za-z]*/|xcb/|X11/|dbus/|sqlite3\.h|curl/)'
+platformHeaders='<(Q[A-Za-z]|Qt[A-Za-z]*/|xcb/|X11/|wayland-|dbus/|sqlite3\.h|curl/)'
 
 for i in "${!layers[@]}"; do
   layer=${layers[$i]}

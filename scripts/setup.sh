@@ -16,7 +16,7 @@ packages=(
   libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-res0-dev libxcb-xinput-dev
   libxcb-screensaver0-dev libxcb-sync-dev libcurl4-openssl-dev libgcrypt20-dev libssl-dev
   # Wayland: the client library, the scanner and the protocol descriptions
-  libwayland-dev wayland-protocols
+  libwayland-dev wayland-protocols plasma-wayland-protocols
   # the QML views: Qt Quick with its tools and modules, and the fonts they draw in
   qt6-declarative-dev qt6-declarative-dev-tools qml6-module-qtquick qml6-module-qtquick-controls
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-templates
@@ -28,6 +28,8 @@ packages=(
   chromium firefox-esr
   # integration tests: a private session bus, a display and a notification daemon
   dbus dbus-x11 xvfb xauth dunst openbox xdotool xterm x11-utils procps git
+  # the Wayland workspace tests: a headless wlroots compositor
+  sway
   # the clipboard test reads the clipboard as another program would
   xclip
   # the status item: a real StatusNotifierWatcher, and the font its brain icon is drawn from

@@ -1,0 +1,141 @@
+#include "platform/wayland/wayland_workspace.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <mutex>
+
+#include "platform/wayland/notified_idle_time.h"
+#include "platform/wayland/wayland_connection.h"
+#include "platform/wayland/wayland_event_thread.h"
+#include "platform/wayland/wayland_idle_notification.h"
+#include "platform/wayland/wayland_toplevels.h"
+#include "runtime/log.h"
+
+namespace noeda {
+
+// Shared with the tasks in the main queue and with the subscriptions, so
+// either may outlive the workspace.
+struct WaylandWorkspace::Observers {
+  std::mutex mutex;
+  bool closed = false;
+  uint64_t nextID = 0;
+  std::map<uint64_t, ActivationObserver> byID;
+
+  void notify(const std::optional<RunningApplication>& application) {
+    std::vector<ActivationObserver> current;
+    {
+      std::lock_guard lock(mutex);
+      if (closed) return;
+      for (const auto& [id, observer] : byID) current.push_back(observer);
+    }
+    for (const auto& observer : current) observer(application);
+  }
+};
+
+WaylandWorkspace::WaylandWorkspace(Scheduler& scheduler, ApplicationIdentities& identities)
+    : WaylandWorkspace(scheduler, identities, Options{}) {}
+
+WaylandWorkspace::WaylandWorkspace(Scheduler& scheduler, ApplicationIdentities& identities,
+                                   Options options)
+    : scheduler_(scheduler),
+      identities_(identities),
+      observers_(std::make_shared<Observers>()),
+      idleTime_(std::make_unique<NotifiedIdleTime>(options.idleResolution)),
+      connection_(std::make_unique<WaylandConnection>(options.displayName)) {
+  if (!connection_->ok()) return;
+  toplevels_ = std::make_unique<WaylandToplevels>(
+      *connection_, [this](const std::optional<WaylandToplevels::Toplevel>& front) {
+        frontChanged(front ? std::optional<std::string>(front->appID) : std::nullopt);
+      });
+  idleNotification_ = std::make_unique<WaylandIdleNotification>(*connection_, *idleTime_);
+  // The windows there are now, so the application in front at start is no
+  // switch when the compositor announces it again.
+  if (!connection_->roundtrip()) {
+    debugLog("wayland: the display broke while listing its windows");
+    return;
+  }
+  if (const auto front = toplevels_->front()) lastActivated_ = identify(front->appID);
+  announcing_ = true;
+  eventThread_ = std::make_unique<WaylandEventThread>(connection_->raw());
+}
+
+WaylandWorkspace::~WaylandWorkspace() {
+  eventThread_.reset();
+  {
+    std::lock_guard lock(observers_->mutex);
+    observers_->closed = true;
+    observers_->byID.clear();
+  }
+  idleNotification_.reset();
+  toplevels_.reset();
+}
+
+bool WaylandWorkspace::connected() const { return connection_->ok(); }
+
+bool WaylandWorkspace::hasWindowList() const { return toplevels_ && toplevels_->available(); }
+
+bool WaylandWorkspace::hasIdleNotification() const {
+  return idleNotification_ && idleNotification_->source() != WaylandIdleNotification::Source::none;
+}
+
+RunningApplication WaylandWorkspace::identify(const std::string& appID) {
+  // An app_id plays the part of both WM_CLASS strings; there is no process
+  // ID to go by.
+  return identities_.identify(WindowOwner{std::nullopt, appID, appID});
+}
+
+std::optional<RunningApplication> WaylandWorkspace::frontmostApplication() {
+  if (!toplevels_) return std::nullopt;
+  const auto front = toplevels_->front();
+  if (!front) return std::nullopt;
+  return identify(front->appID);
+}
+
+std::vector<RunningApplication> WaylandWorkspace::runningApplications() {
+  std::vector<RunningApplication> applications;
+  if (!toplevels_) return applications;
+  for (const auto& toplevel : toplevels_->all()) {
+    RunningApplication application = identify(toplevel.appID);
+    if (std::find(applications.begin(), applications.end(), application) == applications.end()) {
+      applications.push_back(std::move(application));
+    }
+  }
+  return applications;
+}
+
+double WaylandWorkspace::secondsSinceLastEvent(InputEvent) {
+  return idleTime_->secondsSinceLastInput(NotifiedIdleTime::Clock::now());
+}
+
+Subscription WaylandWorkspace::observeActivation(ActivationObserver observer) {
+  uint64_t id = 0;
+  {
+    std::lock_guard lock(observers_->mutex);
+    if (observers_->closed) return {};
+    id = observers_->nextID++;
+    observers_->byID.emplace(id, std::move(observer));
+  }
+  return Subscription([weak = std::weak_ptr<Observers>(observers_), id] {
+    if (auto observers = weak.lock()) {
+      std::lock_guard lock(observers->mutex);
+      observers->byID.erase(id);
+    }
+  });
+}
+
+void WaylandWorkspace::frontChanged(const std::optional<std::string>& appID) {
+  if (!announcing_) return;
+  // No activated window (the last one closed, focus on an empty workspace)
+  // brings nothing to the front; the next real activation is compared with
+  // the application that was in front before.
+  if (!appID) return;
+  auto application = identify(*appID);
+  if (application == lastActivated_) return;
+  lastActivated_ = application;
+  scheduler_.post([observers = observers_, application = std::move(application)] {
+    observers->notify(application);
+  });
+}
+
+}  // namespace noeda

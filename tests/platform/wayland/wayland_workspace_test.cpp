@@ -1,0 +1,206 @@
+#include "platform/wayland/wayland_workspace.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/desktop/application_identities.h"
+#include "runtime/manual_scheduler.h"
+#include "sway_session.h"
+
+namespace noeda {
+namespace {
+
+using namespace std::chrono_literals;
+using test::SwaySession;
+
+// A desktop entry whose ID the category tables know (a code editor), naming
+// the notes window's app_id as its StartupWMClass; the utility's app_id is
+// its entry's ID; the terminals' app_id has no entry at all.
+constexpr const char* notesID = "org.gnome.TextEditor";
+constexpr const char* notesName = "Noeda Notes";
+constexpr const char* notesAppID = "noeda-notes";
+constexpr const char* utilityID = "org.noeda.Utility";
+constexpr const char* utilityName = "Noeda Utility";
+constexpr const char* terminalAppID = "noedaterm";
+
+template <typename Predicate>
+bool pumpUntil(ManualScheduler& scheduler, Predicate predicate,
+               std::chrono::milliseconds timeout = 10s) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    scheduler.runUntilIdle();
+    if (predicate()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+}
+
+bool lists(const std::vector<RunningApplication>& applications, const std::string& id) {
+  return std::any_of(applications.begin(), applications.end(),
+                     [&](const RunningApplication& app) { return app.bundleIdentifier == id; });
+}
+
+std::optional<std::string> idOf(const std::optional<RunningApplication>& application) {
+  return application ? application->bundleIdentifier : std::nullopt;
+}
+
+// One headless sway per test program with a notes window and two windows
+// of one terminal application.
+class SwayWorkspaceTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    session_ = SwaySession::start(&whyNot_).release();
+    if (session_ == nullptr) return;
+    session_->writeDesktopEntry(notesID,
+                                "[Desktop Entry]\nType=Application\nName=Noeda Notes\n"
+                                "Exec=noeda-notes\nStartupWMClass=noeda-notes\n");
+    session_->writeDesktopEntry(utilityID,
+                                "[Desktop Entry]\nType=Application\nName=Noeda Utility\n"
+                                "Exec=noeda-utility\n");
+    started_ = session_->startClient(terminalAppID, "Terminal one") &&
+               session_->startClient(terminalAppID, "Terminal two") &&
+               session_->startClient(notesAppID, "Notes");
+  }
+  static void TearDownTestSuite() {
+    delete session_;
+    session_ = nullptr;
+  }
+
+  void SetUp() override {
+    if (session_ == nullptr) GTEST_SKIP() << "no headless sway for the test: " << whyNot_;
+    ASSERT_TRUE(started_) << "a test client did not map its window";
+    ApplicationIdentities::Options options;
+    options.dataDirectories = {session_->dataDirectory()};
+    identities_ = std::make_unique<ApplicationIdentities>(options);
+  }
+
+  std::unique_ptr<WaylandWorkspace> makeWorkspace(std::chrono::milliseconds idleResolution = 5s) {
+    return std::make_unique<WaylandWorkspace>(
+        scheduler_, *identities_,
+        WaylandWorkspace::Options{session_->socketPath(), idleResolution});
+  }
+
+  static inline SwaySession* session_ = nullptr;
+  static inline std::string whyNot_;
+  static inline bool started_ = false;
+  ManualScheduler scheduler_{Clock::now()};
+  std::unique_ptr<ApplicationIdentities> identities_;
+};
+
+TEST_F(SwayWorkspaceTest, FrontmostApplicationFollowsFocus) {
+  auto workspace = makeWorkspace();
+  ASSERT_TRUE(workspace->connected());
+  ASSERT_TRUE(workspace->hasWindowList());
+
+  ASSERT_TRUE(session_->focus(notesAppID));
+  ASSERT_TRUE(
+      pumpUntil(scheduler_, [&] { return idOf(workspace->frontmostApplication()) == notesID; }));
+  const auto front = workspace->frontmostApplication();
+  EXPECT_EQ(front->localizedName, notesName);
+  EXPECT_TRUE(front->isRegular);
+
+  ASSERT_TRUE(session_->swaymsg({"[title=\"Terminal one\"]", "focus"}));
+  // No desktop entry: the app_id stands for both.
+  ASSERT_TRUE(pumpUntil(scheduler_, [&] {
+    return workspace->frontmostApplication() ==
+           RunningApplication{terminalAppID, terminalAppID, true};
+  }));
+}
+
+TEST_F(SwayWorkspaceTest, ObserversHearEachChangeOfApplicationOnce) {
+  ASSERT_TRUE(session_->focus(notesAppID));
+  auto workspace = makeWorkspace();
+  std::vector<std::optional<std::string>> heard;
+  auto subscription = workspace->observeActivation(
+      [&](const std::optional<RunningApplication>& app) { heard.push_back(idOf(app)); });
+
+  ASSERT_TRUE(session_->swaymsg({"[title=\"Terminal one\"]", "focus"}));
+  ASSERT_TRUE(pumpUntil(scheduler_, [&] { return heard.size() == 1; }));
+  // Another window of the same application is no switch.
+  ASSERT_TRUE(session_->swaymsg({"[title=\"Terminal two\"]", "focus"}));
+  ASSERT_TRUE(session_->focus(notesAppID));
+  ASSERT_TRUE(pumpUntil(scheduler_, [&] { return heard.size() == 2; }));
+  std::this_thread::sleep_for(200ms);
+  scheduler_.runUntilIdle();
+  EXPECT_EQ(heard, (std::vector<std::optional<std::string>>{terminalAppID, notesID}));
+
+  subscription.reset();
+  ASSERT_TRUE(session_->swaymsg({"[title=\"Terminal one\"]", "focus"}));
+  std::this_thread::sleep_for(200ms);
+  scheduler_.runUntilIdle();
+  EXPECT_EQ(heard.size(), 2u) << "an ended subscription hears nothing";
+}
+
+TEST_F(SwayWorkspaceTest, WindowListHasEachApplicationOnceAndLosesAClosedWindow) {
+  auto workspace = makeWorkspace();
+  auto running = workspace->runningApplications();
+  EXPECT_EQ(running.size(), 2u);
+  EXPECT_TRUE(lists(running, notesID));
+  EXPECT_TRUE(lists(running, terminalAppID));
+
+  const auto utility = session_->startClient(utilityID, "Utility");
+  ASSERT_TRUE(utility);
+  ASSERT_TRUE(
+      pumpUntil(scheduler_, [&] { return lists(workspace->runningApplications(), utilityID); }));
+  // A new window takes the focus; its app_id is its entry's ID.
+  ASSERT_TRUE(
+      pumpUntil(scheduler_, [&] { return idOf(workspace->frontmostApplication()) == utilityID; }));
+  EXPECT_EQ(workspace->frontmostApplication()->localizedName, utilityName);
+
+  session_->stopClient(*utility);
+  ASSERT_TRUE(
+      pumpUntil(scheduler_, [&] { return !lists(workspace->runningApplications(), utilityID); }));
+  EXPECT_EQ(workspace->runningApplications().size(), 2u);
+  // Sway hands the focus to a remaining window.
+  ASSERT_TRUE(pumpUntil(scheduler_, [&] {
+    const auto front = idOf(workspace->frontmostApplication());
+    return front && *front != utilityID;
+  }));
+}
+
+TEST_F(SwayWorkspaceTest, IdleTimeGrowsUntilInputAndFocusChangesDoNotResetIt) {
+  auto workspace = makeWorkspace(1s);
+  ASSERT_TRUE(workspace->hasIdleNotification());
+  const auto idle = [&] { return workspace->secondsSinceLastEvent(InputEvent::keyDown); };
+
+  ASSERT_TRUE(pumpUntil(
+      scheduler_, [&] { return idle() >= 1.0; }, 10s));
+  // Every kind answers alike: the compositor does not tell them apart.
+  for (InputEvent kind : {InputEvent::keyUp, InputEvent::mouseMoved, InputEvent::leftMouseDown,
+                          InputEvent::scrollWheel}) {
+    EXPECT_GE(workspace->secondsSinceLastEvent(kind), 1.0);
+  }
+  ASSERT_TRUE(session_->focus(notesAppID));
+  ASSERT_TRUE(session_->swaymsg({"[title=\"Terminal one\"]", "focus"}));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_GE(idle(), 1.3) << "a focus change is no input";
+
+  ASSERT_TRUE(session_->movePointer());
+  ASSERT_TRUE(pumpUntil(
+      scheduler_, [&] { return idle() == 0.0; }, 5s));
+  // And it is notified again after the next pause.
+  ASSERT_TRUE(pumpUntil(
+      scheduler_, [&] { return idle() >= 1.0; }, 10s));
+}
+
+TEST(WaylandWorkspaceTest, WithoutADisplayItAnswersNothing) {
+  ManualScheduler scheduler{Clock::now()};
+  ApplicationIdentities identities;
+  WaylandWorkspace workspace(scheduler, identities,
+                             WaylandWorkspace::Options{"/nonexistent/wayland-9", 5s});
+  EXPECT_FALSE(workspace.connected());
+  EXPECT_FALSE(workspace.frontmostApplication());
+  EXPECT_TRUE(workspace.runningApplications().empty());
+  EXPECT_EQ(workspace.secondsSinceLastEvent(InputEvent::keyDown), 0.0);
+  auto subscription = workspace.observeActivation([](const auto&) {});
+}
+
+}  // namespace
+}  // namespace noeda
