@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/activity_monitor_scenario.h"
 #include "platform/desktop/application_identities.h"
 #include "runtime/manual_scheduler.h"
 #include "sway_session.h"
@@ -81,9 +82,11 @@ class SwayWorkspaceTest : public testing::Test {
     identities_ = std::make_unique<ApplicationIdentities>(options);
   }
 
-  std::unique_ptr<WaylandWorkspace> makeWorkspace(std::chrono::milliseconds idleResolution = 5s) {
+  // On the fixture's scheduler unless told otherwise.
+  std::unique_ptr<WaylandWorkspace> makeWorkspace(std::chrono::milliseconds idleResolution = 5s,
+                                                  Scheduler* scheduler = nullptr) {
     return std::make_unique<WaylandWorkspace>(
-        scheduler_, *identities_,
+        scheduler ? *scheduler : scheduler_, *identities_,
         WaylandWorkspace::Options{session_->socketPath(), idleResolution});
   }
 
@@ -188,6 +191,17 @@ TEST_F(SwayWorkspaceTest, IdleTimeGrowsUntilInputAndFocusChangesDoNotResetIt) {
   // And it is notified again after the next pause.
   ASSERT_TRUE(pumpUntil(
       scheduler_, [&] { return idle() >= 1.0; }, 10s));
+}
+
+TEST_F(SwayWorkspaceTest, ActivityMonitorFollowsTheDesktopIntoTheDayStore) {
+  test::Harness harness("UTC", 2026, 3, 10, 10);
+  ASSERT_TRUE(session_->focus(notesAppID));
+  auto workspace = makeWorkspace(5s, &harness.scheduler);
+  ASSERT_TRUE(pumpUntil(harness.scheduler,
+                        [&] { return idOf(workspace->frontmostApplication()) == notesID; }));
+  test::expectActivityMonitorFollowsTheDesktop(harness, *workspace, notesID, notesName, [&] {
+    return session_->swaymsg({"[title=\"Terminal one\"]", "focus"});
+  });
 }
 
 TEST(WaylandWorkspaceTest, WithoutADisplayItAnswersNothing) {
