@@ -1,8 +1,10 @@
 // What following the desktop costs while the user works: the activity
-// monitor and the session context engine on the X11 workspace, on the Qt
-// event loop, for NOEDA_FOOTPRINT_SECONDS (60 unless set) of wall time.
-// Needs an X display with an EWMH window manager in $DISPLAY (Xvfb and
-// openbox will do). Targets: under 18 ms of CPU per minute, under 20 MB.
+// monitor and the session context engine on the X11 or the Wayland
+// workspace, on the Qt event loop, for NOEDA_FOOTPRINT_SECONDS (60 unless
+// set) of wall time. The X11 run needs an X display with an EWMH window
+// manager in $DISPLAY (Xvfb and openbox will do), the Wayland one a wlroots
+// compositor in $WAYLAND_DISPLAY (a headless sway will do); each skips
+// without its display. Targets: under 18 ms of CPU per minute, under 20 MB.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -21,6 +23,7 @@
 #include "platform/posix/find_executable.h"
 #include "platform/posix/posix_process_runner.h"
 #include "platform/qt/qt_scheduler.h"
+#include "platform/wayland/wayland_workspace.h"
 #include "platform/x11/x11_workspace.h"
 #include "runtime/calendar.h"
 #include "store/day_store.h"
@@ -58,6 +61,7 @@ void runFor(QCoreApplication& application, std::chrono::milliseconds duration) {
   QCoreApplication::exec();
 }
 
+template <typename WorkspaceKind>
 void BM_TrackerFootprint(benchmark::State& state) {
   static int argc = 1;
   static char name[] = "noeda_bench_tracker_footprint";
@@ -67,9 +71,9 @@ void BM_TrackerFootprint(benchmark::State& state) {
   for (auto _ : state) {
     QtScheduler scheduler;
     ApplicationIdentities identities;
-    X11Workspace workspace(scheduler, identities);
+    WorkspaceKind workspace(scheduler, identities);
     if (!workspace.connected()) {
-      state.SkipWithError("no X display in $DISPLAY");
+      state.SkipWithError("no display for this workspace");
       return;
     }
     InMemoryDefaultsStore defaults;
@@ -103,7 +107,16 @@ void BM_TrackerFootprint(benchmark::State& state) {
     engine.stop();
   }
 }
-BENCHMARK(BM_TrackerFootprint)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_TrackerFootprint<X11Workspace>)
+    ->Name("BM_TrackerFootprint/x11")
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+BENCHMARK(BM_TrackerFootprint<WaylandWorkspace>)
+    ->Name("BM_TrackerFootprint/wayland")
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace noeda
