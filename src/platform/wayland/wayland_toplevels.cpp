@@ -33,6 +33,7 @@ WaylandToplevels::WaylandToplevels(WaylandConnection& connection, FrontChanged o
       connection.bind(*global, &zwlr_foreign_toplevel_manager_v1_interface, kManagerVersion));
   static const zwlr_foreign_toplevel_manager_v1_listener listener = {onToplevel, onFinished};
   zwlr_foreign_toplevel_manager_v1_add_listener(manager_, &listener, this);
+  available_.store(true);
   debugLog("wayland: zwlr_foreign_toplevel_manager_v1 version " +
            std::to_string(std::min(global->version, kManagerVersion)));
 }
@@ -94,6 +95,7 @@ void WaylandToplevels::onFinished(void* data, zwlr_foreign_toplevel_manager_v1*)
   debugLog("wayland: the compositor finished the toplevel list");
   zwlr_foreign_toplevel_manager_v1_destroy(self->manager_);
   self->manager_ = nullptr;
+  self->available_.store(false);
 }
 
 void WaylandToplevels::done(zwlr_foreign_toplevel_handle_v1* handle) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -38,7 +39,8 @@ class WaylandToplevels {
   WaylandToplevels(const WaylandToplevels&) = delete;
   WaylandToplevels& operator=(const WaylandToplevels&) = delete;
 
-  bool available() const { return manager_ != nullptr; }
+  // Whether the compositor offered the list and has not finished it.
+  bool available() const { return available_.load(); }
   // Safe from any thread.
   std::optional<Toplevel> front() const;
   std::vector<Toplevel> all() const;
@@ -61,7 +63,9 @@ class WaylandToplevels {
   void announceFront(std::optional<Toplevel> before);
 
   FrontChanged onFrontChanged_;
+  // The dispatching thread's alone.
   zwlr_foreign_toplevel_manager_v1* manager_ = nullptr;
+  std::atomic<bool> available_{false};
   mutable std::mutex mutex_;
   std::map<zwlr_foreign_toplevel_handle_v1*, Entry> entries_;
   // The last window to become activated that still is.

@@ -45,18 +45,25 @@ std::string findSocket(const std::string& folder, const std::string& prefix) {
 }  // namespace
 
 std::unique_ptr<SwaySession> SwaySession::start(std::string* whyNot) {
-  for (const char* tool : {"sway", "swaymsg", "setpriv", "dbus-daemon"}) {
+  for (const char* tool : {"sway", "swaymsg", "dbus-daemon"}) {
     if (!onPath(tool)) {
       *whyNot = std::string(tool) + " is not installed";
       return nullptr;
     }
   }
-  const passwd* user = getpwnam(kUser);
+  // Sway refuses to run as root: a root test runs it as the unprivileged
+  // user, anyone else as themselves.
+  if (geteuid() == 0 && !onPath("setpriv")) {
+    *whyNot = "setpriv is not installed";
+    return nullptr;
+  }
+  const passwd* user = geteuid() == 0 ? getpwnam(kUser) : getpwuid(geteuid());
   if (user == nullptr) {
     *whyNot = std::string("there is no user ") + kUser;
     return nullptr;
   }
   std::unique_ptr<SwaySession> session(new SwaySession);
+  session->switchUser_ = geteuid() == 0;
   session->userID_ = user->pw_uid;
   session->groupID_ = user->pw_gid;
   const auto& root = session->root_.path();
@@ -71,7 +78,8 @@ std::unique_ptr<SwaySession> SwaySession::start(std::string* whyNot) {
   chmod(root.c_str(), 0755);
   for (const auto& folder : {root / "runtime", root / "home"}) {
     if (chown(folder.c_str(), user->pw_uid, user->pw_gid) != 0) {
-      *whyNot = "cannot give " + folder.string() + " to " + kUser + ": " + std::strerror(errno);
+      *whyNot =
+          "cannot give " + folder.string() + " to " + user->pw_name + ": " + std::strerror(errno);
       return nullptr;
     }
     chmod(folder.c_str(), 0700);
@@ -88,6 +96,7 @@ SwaySession::~SwaySession() {
 }
 
 std::vector<std::string> SwaySession::asUser(std::vector<std::string> argv) const {
+  if (!switchUser_) return argv;
   std::vector<std::string> command = {"setpriv", "--reuid=" + std::to_string(userID_),
                                       "--regid=" + std::to_string(groupID_), "--clear-groups",
                                       "--"};

@@ -13,10 +13,10 @@
 namespace noeda::test {
 
 // A headless sway for one test program, with its own runtime folder and a
-// private session bus, run as the unprivileged user "nobody" because sway
-// refuses root; real Wayland clients of known app_ids; a temporary XDG
-// data folder for desktop entries. Everything is stopped and removed when
-// it is destroyed.
+// private session bus, run as the unprivileged user "nobody" when the tests
+// run as root (sway refuses root); real Wayland clients of known app_ids; a
+// temporary XDG data folder for desktop entries. Everything is stopped and
+// removed when it is destroyed.
 class SwaySession {
  public:
   // None, with the reason in `whyNot`, when a program is missing or sway
@@ -56,6 +56,7 @@ class SwaySession {
   // The program under the unprivileged user, in the session's environment.
   std::vector<std::string> asUser(std::vector<std::string> argv) const;
 
+  bool switchUser_ = false;
   uid_t userID_ = 0;
   gid_t groupID_ = 0;
   TemporaryFolder root_ = TemporaryFolder::forPurpose("sway");
