@@ -47,13 +47,18 @@ void WaylandEventThread::run() {
       }
       continue;
     }
-    if (wl_display_flush(display_) < 0 && errno != EAGAIN) {
-      wl_display_cancel_read(display_);
-      debugLog(std::string("wayland: the connection to the compositor broke: ") +
-               std::strerror(errno));
-      return;
+    // A full socket takes the rest of the requests once it drains.
+    short displayEvents = POLLIN;
+    if (wl_display_flush(display_) < 0) {
+      if (errno != EAGAIN) {
+        wl_display_cancel_read(display_);
+        debugLog(std::string("wayland: the connection to the compositor broke: ") +
+                 std::strerror(errno));
+        return;
+      }
+      displayEvents |= POLLOUT;
     }
-    pollfd fds[2] = {{displayFd, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    pollfd fds[2] = {{displayFd, displayEvents, 0}, {wakeFd_, POLLIN, 0}};
     if (poll(fds, 2, -1) < 0) {
       wl_display_cancel_read(display_);
       if (errno == EINTR) continue;
