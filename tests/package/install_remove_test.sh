@@ -82,6 +82,12 @@ done
 
 [[ -f $root/usr/share/dbus-1/interfaces/com.noeda.Noeda1.xml ]] ||
   fail "the bus interface's description is not installed"
+extension=$root/usr/share/gnome-shell/extensions/noeda@noeda.com
+for file in extension.js metadata.json com.noeda.ShellWindows1.xml; do
+  [[ -f $extension/$file ]] || fail "the GNOME Shell extension's $file is not installed"
+done
+grep -q '"uuid": "noeda@noeda.com"' "$extension/metadata.json" ||
+  fail "the GNOME Shell extension's metadata does not name its folder"
 
 step "the desktop entry and the icons, found by their names"
 entry=$root/usr/share/applications/com.noeda.Noeda.desktop
