@@ -24,6 +24,19 @@ for i in "${!layers[@]}"; do
     --include='*.h' --include='*.cpp' || true)
 done
 
+# A workspace adapter for one desktop stands beside the others: the GNOME one
+# uses the core, the desktop entries and its own files, never X11 or Wayland.
+while IFS= read -r line; do
+  echo "layering: src/platform/gnome may include only the core, platform/desktop and itself: $line"
+  status=1
+done < <(grep -rnE '^\s*#\s*include\s*"' src/platform/gnome --include='*.h' --include='*.cpp' |
+  grep -vE '#\s*include\s*"(runtime|model|alerts|store|tracking|platform/desktop|platform/gnome)/' ||
+  true)
+while IFS= read -r line; do
+  echo "layering: src/platform/gnome includes a window system's header: $line"
+  status=1
+done < <(grep -rnE '^\s*#\s*include\s*<(xcb/|X11/|wayland-)' src/platform/gnome || true)
+
 mapfile -t sources < <(find src tests bench fuzz -name '*.h' -o -name '*.cpp' | sort)
 if ! clang-format --dry-run --Werror "${sources[@]}"; then
   echo "format: the files above differ from clang-format's; run clang-format -i on them"

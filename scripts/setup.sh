@@ -37,6 +37,9 @@ packages=(
   # the program's panel item read as a host reads it (gdbus), and a small XEmbed
   # system tray for the fallback without a watcher (wmdocker needs only Xlib and GLib)
   libglib2.0-bin wmdocker
+  # the GNOME workspace's tests: headless GNOME Shell with the extension, and
+  # Mutter alone for its idle monitor
+  gnome-shell mutter
   # the Debian package: its icons drawn, its dependencies found, its checks,
   # and the install test into a throwaway root
   librsvg2-bin dpkg-dev file fakeroot lintian desktop-file-utils appstream

@@ -1,0 +1,174 @@
+#include "platform/gnome/gnome_workspace.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QVariantMap>
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "../dbus/core_application.h"
+#include "gnome_session.h"
+
+namespace noeda {
+namespace {
+
+using namespace std::chrono_literals;
+using test::GnomeSession;
+
+// Processes the bus's messages until `done` holds or the time is up.
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    std::this_thread::sleep_for(10ms);
+  }
+  return true;
+}
+
+std::optional<std::string> bundle(const std::optional<RunningApplication>& application) {
+  return application ? application->bundleIdentifier : std::nullopt;
+}
+
+bool runs(GnomeWorkspace& workspace, const std::string& id) {
+  const auto applications = workspace.runningApplications();
+  return std::any_of(applications.begin(), applications.end(),
+                     [&](const RunningApplication& a) { return a.bundleIdentifier == id; });
+}
+
+// A connection of the test's own to the session's bus.
+class BusClient {
+ public:
+  BusClient(const std::string& address, const char* name)
+      : name_(QString::fromLatin1(name)),
+        connection_(QDBusConnection::connectToBus(QString::fromStdString(address), name_)) {}
+  ~BusClient() { QDBusConnection::disconnectFromBus(name_); }
+  QDBusConnection& connection() { return connection_; }
+
+ private:
+  QString name_;
+  QDBusConnection connection_;
+};
+
+class GnomeWorkspaceTest : public ::testing::Test {
+ protected:
+  void start(bool withExtension) {
+    if (const auto missing = GnomeSession::missingProgram(GnomeSession::Compositor::shell)) {
+      GTEST_SKIP() << "the GNOME session fixture needs " << *missing;
+    }
+    test::ensureCoreApplication();
+    session_.emplace(GnomeSession::Options{GnomeSession::Compositor::shell, withExtension});
+    ASSERT_TRUE(session_->ready()) << session_->log();
+    // The applications' desktop entries, found by the window's app_id.
+    applications_.write("applications/org.example.Editor.desktop",
+                        "[Desktop Entry]\nType=Application\nName=Editor\nExec=editor\n");
+    applications_.write("applications/org.example.Viewer.desktop",
+                        "[Desktop Entry]\nType=Application\nName=Viewer\nExec=viewer\n");
+    identities_.emplace(ApplicationIdentities::Options{{applications_.string()}, "C", "/proc", {}});
+    bus_.emplace(session_->busAddress(), "noeda_gnome_test");
+    ASSERT_TRUE(bus_->connection().isConnected());
+  }
+
+  std::unique_ptr<GnomeWorkspace> makeWorkspace() {
+    return std::make_unique<GnomeWorkspace>(bus_->connection(), *identities_);
+  }
+
+  std::optional<GnomeSession> session_;
+  test::TemporaryFolder applications_{"data"};
+  std::optional<ApplicationIdentities> identities_;
+  std::optional<BusClient> bus_;
+};
+
+TEST_F(GnomeWorkspaceTest, FollowsFocusAndTheWindowListAsWindowsOpenAndClose) {
+  start(true);
+  // A window open before the program starts is seen in front.
+  auto editor = session_->openWindow("org.example.Editor", "Notes");
+  ASSERT_NE(editor, nullptr);
+  auto workspace = makeWorkspace();
+  ASSERT_TRUE(waitUntil([&] { return bundle(workspace->frontmostApplication()).has_value(); }))
+      << session_->log();
+  std::vector<std::optional<std::string>> activated;
+  const auto subscription =
+      workspace->observeActivation([&](const std::optional<RunningApplication>& application) {
+        activated.push_back(bundle(application));
+      });
+  EXPECT_EQ(workspace->extension(), GnomeWorkspace::Extension::present);
+  EXPECT_EQ(workspace->frontmostApplication(),
+            (RunningApplication{"org.example.Editor", "Editor", true}));
+  EXPECT_TRUE(runs(*workspace, "org.example.Editor"));
+
+  auto viewer = session_->openWindow("org.example.Viewer", "Picture");
+  ASSERT_NE(viewer, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return !activated.empty(); })) << session_->log();
+
+  EXPECT_EQ(activated, (std::vector<std::optional<std::string>>{"org.example.Viewer"}));
+  EXPECT_EQ(bundle(workspace->frontmostApplication()), "org.example.Viewer");
+  ASSERT_TRUE(waitUntil([&] { return runs(*workspace, "org.example.Viewer"); }));
+  EXPECT_TRUE(runs(*workspace, "org.example.Editor"));
+  EXPECT_EQ(workspace->runningApplications().size(), 2u);
+
+  // A second window of the same application is no switch.
+  auto second = session_->openWindow("org.example.Viewer", "Another picture");
+  ASSERT_NE(second, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return workspace->runningApplications().size() == 2u; }));
+
+  // Closing the front windows leaves the editor in front and alone.
+  second.reset();
+  viewer.reset();
+  ASSERT_TRUE(waitUntil([&] { return !runs(*workspace, "org.example.Viewer"); }))
+      << session_->log();
+  ASSERT_TRUE(waitUntil([&] { return activated.size() == 2u; })) << session_->log();
+  EXPECT_EQ(activated.back(), "org.example.Editor");
+  EXPECT_EQ(bundle(workspace->frontmostApplication()), "org.example.Editor");
+  EXPECT_EQ(workspace->runningApplications(),
+            (std::vector<RunningApplication>{{"org.example.Editor", "Editor", true}}));
+}
+
+TEST_F(GnomeWorkspaceTest, HearsNoOtherClientThanTheShell) {
+  start(true);
+  auto editor = session_->openWindow("org.example.Editor", "Notes");
+  ASSERT_NE(editor, nullptr);
+  auto workspace = makeWorkspace();
+  ASSERT_TRUE(waitUntil([&] { return bundle(workspace->frontmostApplication()).has_value(); }));
+  int activations = 0;
+  const auto subscription = workspace->observeActivation(
+      [&](const std::optional<RunningApplication>&) { ++activations; });
+
+  // Another client on the bus sends the extension's signals as its own.
+  BusClient impostor(session_->busAddress(), "noeda_gnome_impostor");
+  QVariantMap fields{{QStringLiteral("wm-class"), QStringLiteral("org.example.Viewer")},
+                     {QStringLiteral("pid"), 1u}};
+  QDBusMessage focus = QDBusMessage::createSignal(QStringLiteral("/com/noeda/ShellWindows"),
+                                                  QStringLiteral("com.noeda.ShellWindows1"),
+                                                  QStringLiteral("FocusChanged"));
+  focus << fields;
+  ASSERT_TRUE(impostor.connection().send(focus));
+  // The workspace's connection would have it well within this.
+  waitUntil([] { return false; }, 500ms);
+  EXPECT_EQ(activations, 0);
+  EXPECT_EQ(bundle(workspace->frontmostApplication()), "org.example.Editor");
+}
+
+TEST_F(GnomeWorkspaceTest, TellsWhenTheShellHasNoExtension) {
+  start(false);
+  auto workspace = makeWorkspace();
+  int missing = 0;
+  workspace->onExtensionMissing([&] { ++missing; });
+  ASSERT_TRUE(waitUntil([&] { return missing > 0; })) << session_->log();
+  EXPECT_EQ(workspace->extension(), GnomeWorkspace::Extension::missing);
+  EXPECT_EQ(workspace->frontmostApplication(), std::nullopt);
+  EXPECT_TRUE(workspace->runningApplications().empty());
+  // Said once for that shell, however long the program runs.
+  waitUntil([] { return false; }, 300ms);
+  EXPECT_EQ(missing, 1);
+}
+
+}  // namespace
+}  // namespace noeda
