@@ -40,6 +40,8 @@ packages=(
   # the GNOME workspace's tests: headless GNOME Shell with the extension, and
   # Mutter alone for its idle monitor
   gnome-shell mutter
+  # the extension's module form, checked as JavaScript where no GNOME 45 runs
+  nodejs
   # the Debian package: its icons drawn, its dependencies found, its checks,
   # and the install test into a throwaway root
   librsvg2-bin dpkg-dev file fakeroot lintian desktop-file-utils appstream

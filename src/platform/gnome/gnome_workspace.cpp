@@ -50,9 +50,8 @@ GnomeWorkspace::GnomeWorkspace(QDBusConnection sessionBus, ApplicationIdentities
     return;
   }
   for (const auto& member : {QStringLiteral("FocusChanged"), QStringLiteral("WindowsChanged")}) {
-    const char* slot = member == QLatin1String("FocusChanged")
-                           ? SLOT(focusChanged(QDBusMessage))
-                           : SLOT(windowsChanged(QDBusMessage));
+    const char* slot = member == QLatin1String("FocusChanged") ? SLOT(focusChanged(QDBusMessage))
+                                                               : SLOT(windowsChanged(QDBusMessage));
     // Naming the service has the bus and QtDBus pass on only its owner's
     // signals; fromShell() also holds them to the owner that was checked.
     if (!connection_.connect(kShell, kPath, kInterface, member, this, slot)) {
@@ -60,8 +59,8 @@ GnomeWorkspace::GnomeWorkspace(QDBusConnection sessionBus, ApplicationIdentities
                connection_.lastError().message().toStdString());
     }
   }
-  shellWatcher_ = std::make_unique<QDBusServiceWatcher>(
-      kShell, connection_, QDBusServiceWatcher::WatchForOwnerChange);
+  shellWatcher_ = std::make_unique<QDBusServiceWatcher>(kShell, connection_,
+                                                        QDBusServiceWatcher::WatchForOwnerChange);
   connect(shellWatcher_.get(), &QDBusServiceWatcher::serviceOwnerChanged, this,
           &GnomeWorkspace::shellOwnerChanged);
   const auto owner = connection_.interface()->serviceOwner(kShell);

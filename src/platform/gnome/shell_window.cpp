@@ -3,6 +3,7 @@
 #include <QDBusArgument>
 #include <QMetaType>
 #include <QString>
+#include <climits>
 
 namespace noeda {
 namespace {
