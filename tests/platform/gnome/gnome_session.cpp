@@ -85,6 +85,14 @@ GnomeSession::GnomeSession(Options options) : options_(options) {
                   {"DISPLAY", ""},
                   {"XDG_SESSION_TYPE", ""},
                   {"XDG_CURRENT_DESKTOP", ""}};
+  if (options_.startNow) startCompositor();
+}
+
+bool GnomeSession::startCompositor() {
+  if (!busesReady()) return false;
+  stopCompositor();
+  const auto root = folder_.path();
+  environment_["WAYLAND_DISPLAY"] = "";
   const bool shell = options_.compositor == Compositor::shell;
   // Its log goes to standard output, which the fixture keeps.
   compositor_ = std::make_unique<ChildProcess>(
@@ -92,10 +100,16 @@ GnomeSession::GnomeSession(Options options) : options_(options) {
                                shell ? "gnome-shell" : "mutter", "--headless", "--wayland",
                                "--no-x11", "--virtual-monitor", "1280x800"},
       environment_);
-  if (!waitForName(shell ? "org.gnome.Shell" : "org.gnome.Mutter.IdleMonitor", 30s)) return;
-  if (shell && !closeOverview()) return;
+  if (!waitForName(shell ? "org.gnome.Shell" : "org.gnome.Mutter.IdleMonitor", 30s)) return false;
+  if (shell && !closeOverview()) return false;
   environment_["WAYLAND_DISPLAY"] = "wayland-0";
   ready_ = std::filesystem::exists(root / "run/wayland-0");
+  return ready_;
+}
+
+void GnomeSession::stopCompositor() {
+  ready_ = false;
+  compositor_.reset();
 }
 
 GnomeSession::~GnomeSession() {

@@ -22,6 +22,8 @@ class GnomeSession {
   struct Options {
     Compositor compositor = Compositor::shell;
     bool withExtension = true;
+    // False: only the buses and folders, for startCompositor() to add to.
+    bool startNow = true;
   };
 
   // The first program the session needs that is not installed, if any.
@@ -30,9 +32,15 @@ class GnomeSession {
   explicit GnomeSession(Options options);
   ~GnomeSession();
 
+  // Starts the compositor (again, after stopCompositor()); true once ready().
+  bool startCompositor();
+  void stopCompositor();
+
   // The compositor runs and owns its names on the bus (and the extension's
   // object is there, when there is one).
   bool ready() const { return ready_; }
+  // The buses run.
+  bool busesReady() const { return !environment_.empty(); }
   const std::string& busAddress() const { return busAddress_; }
   const Environment& environment() const { return environment_; }
   std::string log() const;

@@ -59,13 +59,14 @@ class BusClient {
 
 class GnomeWorkspaceTest : public ::testing::Test {
  protected:
-  void start(bool withExtension) {
+  void start(bool withExtension, bool startNow = true) {
     if (const auto missing = GnomeSession::missingProgram(GnomeSession::Compositor::shell)) {
       GTEST_SKIP() << "the GNOME session fixture needs " << *missing;
     }
     test::ensureCoreApplication();
-    session_.emplace(GnomeSession::Options{GnomeSession::Compositor::shell, withExtension});
-    ASSERT_TRUE(session_->ready()) << session_->log();
+    session_.emplace(
+        GnomeSession::Options{GnomeSession::Compositor::shell, withExtension, startNow});
+    ASSERT_TRUE(startNow ? session_->ready() : session_->busesReady()) << session_->log();
     // The applications' desktop entries, found by the window's app_id.
     applications_.write("applications/org.example.Editor.desktop",
                         "[Desktop Entry]\nType=Application\nName=Editor\nExec=editor\n");
@@ -129,6 +130,33 @@ TEST_F(GnomeWorkspaceTest, FollowsFocusAndTheWindowListAsWindowsOpenAndClose) {
   EXPECT_EQ(bundle(workspace->frontmostApplication()), "org.example.Editor");
   EXPECT_EQ(workspace->runningApplications(),
             (std::vector<RunningApplication>{{"org.example.Editor", "Editor", true}}));
+}
+
+TEST_F(GnomeWorkspaceTest, FindsTheShellWhenItStartsLaterOrAgain) {
+  start(true, false);
+  auto workspace = makeWorkspace();
+  EXPECT_EQ(workspace->extension(), GnomeWorkspace::Extension::unknown);
+  EXPECT_EQ(workspace->frontmostApplication(), std::nullopt);
+
+  ASSERT_TRUE(session_->startCompositor()) << session_->log();
+  auto editor = session_->openWindow("org.example.Editor", "Notes");
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return runs(*workspace, "org.example.Editor"); })) << session_->log();
+  EXPECT_EQ(workspace->extension(), GnomeWorkspace::Extension::present);
+
+  // The shell goes, and its windows with it.
+  session_->stopCompositor();
+  ASSERT_TRUE(waitUntil([&] { return workspace->runningApplications().empty(); }));
+  EXPECT_EQ(workspace->frontmostApplication(), std::nullopt);
+
+  ASSERT_TRUE(session_->startCompositor()) << session_->log();
+  auto viewer = session_->openWindow("org.example.Viewer", "Picture");
+  ASSERT_NE(viewer, nullptr);
+  ASSERT_TRUE(waitUntil([&] {
+    return bundle(workspace->frontmostApplication()) == "org.example.Viewer";
+  })) << session_->log();
+  EXPECT_EQ(workspace->runningApplications(),
+            (std::vector<RunningApplication>{{"org.example.Viewer", "Viewer", true}}));
 }
 
 TEST_F(GnomeWorkspaceTest, HearsNoOtherClientThanTheShell) {
