@@ -103,7 +103,8 @@ TEST_F(GnomeWorkspaceTest, FollowsFocusAndTheWindowListAsWindowsOpenAndClose) {
   EXPECT_EQ(workspace->extension(), GnomeWorkspace::Extension::present);
   EXPECT_EQ(workspace->frontmostApplication(),
             (RunningApplication{"org.example.Editor", "Editor", true}));
-  EXPECT_TRUE(runs(*workspace, "org.example.Editor"));
+  // The list may name the window's class a moment after the focus does.
+  EXPECT_TRUE(waitUntil([&] { return runs(*workspace, "org.example.Editor"); }));
 
   auto viewer = session_->openWindow("org.example.Viewer", "Picture");
   ASSERT_NE(viewer, nullptr);
