@@ -15,6 +15,7 @@
 
 #include "../dbus/core_application.h"
 #include "gnome_session.h"
+#include "platform/activity_monitor_scenario.h"
 
 namespace noeda {
 namespace {
@@ -158,6 +159,26 @@ TEST_F(GnomeWorkspaceTest, FindsTheShellWhenItStartsLaterOrAgain) {
   })) << session_->log();
   EXPECT_EQ(workspace->runningApplications(),
             (std::vector<RunningApplication>{{"org.example.Viewer", "Viewer", true}}));
+}
+
+TEST_F(GnomeWorkspaceTest, ActivityMonitorFollowsTheDesktopIntoTheDayStore) {
+  start(true);
+  test::Harness harness("UTC", 2026, 3, 10, 10);
+  auto editor = session_->openWindow("org.example.Editor", "Notes");
+  ASSERT_NE(editor, nullptr);
+  auto workspace = makeWorkspace();
+  ASSERT_TRUE(
+      waitUntil([&] { return bundle(workspace->frontmostApplication()) == "org.example.Editor"; }));
+  std::unique_ptr<test::ChildProcess> viewer;
+  // The shell's reports come through the Qt event loop, which the scenario's
+  // scheduler does not run: the switch waits for them here.
+  test::expectActivityMonitorFollowsTheDesktop(
+      harness, *workspace, "org.example.Editor", "Editor", [&] {
+        viewer = session_->openWindow("org.example.Viewer", "Picture");
+        return viewer && waitUntil([&] {
+                 return bundle(workspace->frontmostApplication()) == "org.example.Viewer";
+               });
+      });
 }
 
 TEST_F(GnomeWorkspaceTest, HearsNoOtherClientThanTheShell) {
