@@ -49,9 +49,17 @@ class WindowsReporter {
         ];
         for (const window of global.display.list_all_windows())
             this._watch(window);
+        // A program that asked before the extension was turned on hears
+        // the state now, not at the next change.
+        this._windowsChanged(null);
+        this._focusChanged();
     }
 
     disable() {
+        // Turned off, it reports nothing in front and no windows, so the
+        // program stops counting what it can no longer see.
+        this._object.emit_signal('FocusChanged', new GLib.Variant('(a{sv})', [{}]));
+        this._object.emit_signal('WindowsChanged', new GLib.Variant('(aa{sv})', [[]]));
         for (const id of this._displaySignals)
             global.display.disconnect(id);
         this._displaySignals = [];

@@ -61,8 +61,9 @@ GnomeSession::GnomeSession(Options options) : options_(options) {
     std::filesystem::create_directories(root / sub);
   }
   ::chmod((root / "run").c_str(), 0700);
-  folder_.write("config/glib-2.0/settings/keyfile",
-                options_.withExtension ? kSettingsWithExtension : kSettings);
+  folder_.write(
+      "config/glib-2.0/settings/keyfile",
+      options_.withExtension && options_.enableExtension ? kSettingsWithExtension : kSettings);
   if (options_.withExtension) {
     const std::filesystem::path extension = NOEDA_GNOME_SHELL_EXTENSION_DIR;
     const auto target = root / "data/gnome-shell/extensions" / extension.filename();

@@ -22,6 +22,8 @@ class GnomeSession {
   struct Options {
     Compositor compositor = Compositor::shell;
     bool withExtension = true;
+    // False: copied in but not listed in enabled-extensions.
+    bool enableExtension = true;
     // False: only the buses and folders, for startCompositor() to add to.
     bool startNow = true;
   };

@@ -60,14 +60,13 @@ class BusClient {
 
 class GnomeWorkspaceTest : public ::testing::Test {
  protected:
-  void start(bool withExtension, bool startNow = true) {
+  void start(GnomeSession::Options options = {}) {
     if (const auto missing = GnomeSession::missingProgram(GnomeSession::Compositor::shell)) {
       GTEST_SKIP() << "the GNOME session fixture needs " << *missing;
     }
     test::ensureCoreApplication();
-    session_.emplace(
-        GnomeSession::Options{GnomeSession::Compositor::shell, withExtension, startNow});
-    ASSERT_TRUE(startNow ? session_->ready() : session_->busesReady()) << session_->log();
+    session_.emplace(options);
+    ASSERT_TRUE(options.startNow ? session_->ready() : session_->busesReady()) << session_->log();
     // The applications' desktop entries, found by the window's app_id.
     applications_.write("applications/org.example.Editor.desktop",
                         "[Desktop Entry]\nType=Application\nName=Editor\nExec=editor\n");
@@ -89,7 +88,7 @@ class GnomeWorkspaceTest : public ::testing::Test {
 };
 
 TEST_F(GnomeWorkspaceTest, FollowsFocusAndTheWindowListAsWindowsOpenAndClose) {
-  start(true);
+  start();
   // A window open before the program starts is seen in front.
   auto editor = session_->openWindow("org.example.Editor", "Notes");
   ASSERT_NE(editor, nullptr);
@@ -135,7 +134,7 @@ TEST_F(GnomeWorkspaceTest, FollowsFocusAndTheWindowListAsWindowsOpenAndClose) {
 }
 
 TEST_F(GnomeWorkspaceTest, FindsTheShellWhenItStartsLaterOrAgain) {
-  start(true, false);
+  start({.startNow = false});
   auto workspace = makeWorkspace();
   EXPECT_EQ(workspace->extension(), GnomeWorkspace::Extension::unknown);
   EXPECT_EQ(workspace->frontmostApplication(), std::nullopt);
@@ -162,7 +161,7 @@ TEST_F(GnomeWorkspaceTest, FindsTheShellWhenItStartsLaterOrAgain) {
 }
 
 TEST_F(GnomeWorkspaceTest, ActivityMonitorFollowsTheDesktopIntoTheDayStore) {
-  start(true);
+  start();
   test::Harness harness("UTC", 2026, 3, 10, 10);
   auto editor = session_->openWindow("org.example.Editor", "Notes");
   ASSERT_NE(editor, nullptr);
@@ -182,7 +181,7 @@ TEST_F(GnomeWorkspaceTest, ActivityMonitorFollowsTheDesktopIntoTheDayStore) {
 }
 
 TEST_F(GnomeWorkspaceTest, HearsNoOtherClientThanTheShell) {
-  start(true);
+  start();
   auto editor = session_->openWindow("org.example.Editor", "Notes");
   ASSERT_NE(editor, nullptr);
   auto workspace = makeWorkspace();
@@ -207,7 +206,7 @@ TEST_F(GnomeWorkspaceTest, HearsNoOtherClientThanTheShell) {
 }
 
 TEST_F(GnomeWorkspaceTest, TellsWhenTheShellHasNoExtension) {
-  start(false);
+  start({.withExtension = false});
   auto workspace = makeWorkspace();
   int missing = 0;
   workspace->onExtensionMissing([&] { ++missing; });
@@ -218,6 +217,32 @@ TEST_F(GnomeWorkspaceTest, TellsWhenTheShellHasNoExtension) {
   // Said once for that shell, however long the program runs.
   waitUntil([] { return false; }, 300ms);
   EXPECT_EQ(missing, 1);
+}
+
+TEST_F(GnomeWorkspaceTest, SeesWindowsOnceTheExtensionIsTurnedOnAndNoneOnceOff) {
+  start({.enableExtension = false});
+  auto editor = session_->openWindow("org.example.Editor", "Notes");
+  ASSERT_NE(editor, nullptr);
+  auto workspace = makeWorkspace();
+  ASSERT_TRUE(
+      waitUntil([&] { return workspace->extension() == GnomeWorkspace::Extension::missing; }));
+
+  const auto extensions = [&](const char* command) {
+    return test::runCommand({"gnome-extensions", command, "noeda@noeda.com"},
+                            session_->environment())
+        .exitStatus;
+  };
+  ASSERT_EQ(extensions("enable"), 0);
+  ASSERT_TRUE(waitUntil([&] {
+    return bundle(workspace->frontmostApplication()) == "org.example.Editor";
+  })) << session_->log();
+  EXPECT_EQ(workspace->extension(), GnomeWorkspace::Extension::present);
+  EXPECT_TRUE(runs(*workspace, "org.example.Editor"));
+
+  ASSERT_EQ(extensions("disable"), 0);
+  ASSERT_TRUE(waitUntil([&] { return workspace->runningApplications().empty(); }))
+      << session_->log();
+  EXPECT_EQ(workspace->frontmostApplication(), std::nullopt);
 }
 
 }  // namespace
