@@ -123,9 +123,9 @@ void GnomeWorkspace::stateArrived(QDBusPendingCallWatcher* call, const QString& 
   }
   extension_ = Extension::present;
   windows_ = std::move(*windows);
-  // The application in front when the state arrives is no switch.
-  focus_ = focus->none() ? std::nullopt : std::optional<ShellWindow>(*focus);
-  lastActivated_ = focus_ ? std::optional<RunningApplication>(identify(*focus_)) : std::nullopt;
+  // Observers may have asked before the state came and heard of none: an
+  // application in front now is news to them, unless it was the last one.
+  setFocus(focus->none() ? std::nullopt : std::optional<ShellWindow>(*focus));
 }
 
 bool GnomeWorkspace::fromShell(const QDBusMessage& message) const {

@@ -133,6 +133,23 @@ TEST_F(GnomeWorkspaceTest, FollowsFocusAndTheWindowListAsWindowsOpenAndClose) {
             (std::vector<RunningApplication>{{"org.example.Editor", "Editor", true}}));
 }
 
+TEST_F(GnomeWorkspaceTest, AnObserverFromBeforeTheStateArrivedHearsTheApplicationInFront) {
+  start();
+  auto editor = session_->openWindow("org.example.Editor", "Notes");
+  ASSERT_NE(editor, nullptr);
+  // Subscribed at once, as the program's trackers are, before the shell
+  // answered: the workspace knew of nothing in front then.
+  auto workspace = makeWorkspace();
+  std::vector<std::optional<std::string>> activated;
+  const auto subscription =
+      workspace->observeActivation([&](const std::optional<RunningApplication>& application) {
+        activated.push_back(bundle(application));
+      });
+  ASSERT_EQ(workspace->frontmostApplication(), std::nullopt);
+  ASSERT_TRUE(waitUntil([&] { return !activated.empty(); })) << session_->log();
+  EXPECT_EQ(activated, (std::vector<std::optional<std::string>>{"org.example.Editor"}));
+}
+
 TEST_F(GnomeWorkspaceTest, FindsTheShellWhenItStartsLaterOrAgain) {
   start({.startNow = false});
   auto workspace = makeWorkspace();
