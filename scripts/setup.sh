@@ -28,8 +28,9 @@ packages=(
   chromium firefox-esr
   # integration tests: a private session bus, a display and a notification daemon
   dbus dbus-x11 xvfb xauth dunst openbox xdotool xterm x11-utils procps git
-  # the Wayland workspace tests: a headless wlroots compositor
-  sway
+  # the Wayland workspace tests: a headless wlroots compositor; Qt's Wayland
+  # platform, on which the program runs there
+  sway qt6-wayland
   # the clipboard test reads the clipboard as another program would
   xclip
   # the status item: a real StatusNotifierWatcher, and the font its brain icon is drawn from

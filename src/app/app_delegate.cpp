@@ -12,6 +12,8 @@
 #include "alerts/update_site.h"
 #include "app/hidden_item_notice.h"
 #include "app/program_files.h"
+#include "app/session_workspace.h"
+#include "app/shell_extension_notice.h"
 #include "app/status_appearance.h"
 #include "app/status_menu.h"
 #include "app/storage_watch.h"
@@ -34,7 +36,6 @@
 #include "platform/qt/qt_save_dialog.h"
 #include "platform/qt/qt_scheduler.h"
 #include "platform/sqlite/sqlite_defaults_store.h"
-#include "platform/x11/x11_workspace.h"
 #include "runtime/calendar.h"
 #include "runtime/log.h"
 #include "store/day_store.h"
@@ -82,7 +83,10 @@ AppDelegate::AppDelegate(ShellFactory makeShell) : makeShell_(std::move(makeShel
   ApplicationIdentities::Options identityOptions;
   identityOptions.ownProcessID = static_cast<int>(::getpid());
   identities_ = std::make_unique<ApplicationIdentities>(std::move(identityOptions));
-  workspace_ = std::make_unique<X11Workspace>(*scheduler_, *identities_);
+  shellExtensionNotice_ = std::make_unique<ShellExtensionNotice>(*notificationCenter_);
+  workspace_ = openSessionWorkspace(*scheduler_, *identities_, [this] {
+                 shellExtensionNotice_->extensionMissing();
+               }).workspace;
   journal_ = std::make_unique<InotifyChangeJournal>(homeJournal(homeFolder().value_or("")));
   packageInstaller_ = std::make_unique<XdgPackageInstaller>(
       *processes_, findExecutable("/usr/bin/xdg-mime", "xdg-mime"),
@@ -139,6 +143,7 @@ AppDelegate::~AppDelegate() {
   updates_.reset();
   journal_.reset();
   workspace_.reset();
+  shellExtensionNotice_.reset();
   identities_.reset();
   store_.reset();
   scheduler_.reset();

@@ -34,11 +34,12 @@ class QtSaveDialog;
 class QtScheduler;
 class RepositoryActivityMonitor;
 class SessionContextEngine;
+class ShellExtensionNotice;
 class SocketBrowserBridge;
 class SqliteDefaultsStore;
 class StorageWatch;
 class UpdateChecker;
-class X11Workspace;
+class Workspace;
 class XdgOpener;
 class XdgPackageInstaller;
 
@@ -128,7 +129,8 @@ class AppDelegate final : public QObject {
   std::unique_ptr<PosixFileIdentityReader> fileIdentities_;
   std::unique_ptr<DayStore> store_;
   std::unique_ptr<ApplicationIdentities> identities_;
-  std::unique_ptr<X11Workspace> workspace_;
+  std::unique_ptr<ShellExtensionNotice> shellExtensionNotice_;
+  std::unique_ptr<Workspace> workspace_;
   std::unique_ptr<InotifyChangeJournal> journal_;
   std::unique_ptr<UpdateChecker> updates_;
   std::unique_ptr<InstalledProgramWatch> programWatch_;

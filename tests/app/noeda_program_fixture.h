@@ -86,6 +86,13 @@ inline std::string utcDayKey(std::time_t at) {
   return std::string("noeda.sessions.") + text;
 }
 
+// fontconfig keeps its caches past exit; what the program leaks still
+// fails the sanitizer build.
+inline std::string programLeakOptions() {
+  const char* options = std::getenv("LSAN_OPTIONS");
+  return std::string(options ? options : "") + ":suppressions=" NOEDA_THIRD_PARTY_LEAKS;
+}
+
 class NoedaProgramFixture : public testing::Test {
  protected:
   void SetUp() override {
@@ -162,7 +169,7 @@ class NoedaProgramFixture : public testing::Test {
             {"TZ", "UTC"},
             {"QT_QPA_PLATFORM", "xcb"},
             {"NOEDA_DEBUG", ""},
-            {"LSAN_OPTIONS", leakOptions()},
+            {"LSAN_OPTIONS", programLeakOptions()},
             // Where no settings can be read (a store in memory) the build's
             // own site is used; its requests go to a closed loopback proxy.
             {"https_proxy", kClosedLoopback},
@@ -170,13 +177,6 @@ class NoedaProgramFixture : public testing::Test {
             {"all_proxy", kClosedLoopback},
             {"no_proxy", ""},
             {"NO_PROXY", ""}};
-  }
-
-  // fontconfig keeps its caches past exit; what the program leaks still
-  // fails the sanitizer build.
-  static std::string leakOptions() {
-    const char* options = std::getenv("LSAN_OPTIONS");
-    return std::string(options ? options : "") + ":suppressions=" NOEDA_THIRD_PARTY_LEAKS;
   }
 
   // Once the program owns its bus name, it is fully up.
