@@ -1,0 +1,2 @@
+// The home of the test binaries' precompiled GoogleTest headers; it has no
+// code of its own.
