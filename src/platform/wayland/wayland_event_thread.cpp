@@ -35,9 +35,30 @@ WaylandEventThread::~WaylandEventThread() {
   if (wakeFd_ >= 0) close(wakeFd_);
 }
 
+void WaylandEventThread::post(std::function<void()> task) {
+  {
+    std::lock_guard lock(postedMutex_);
+    posted_.push_back(std::move(task));
+  }
+  const uint64_t one = 1;
+  if (wakeFd_ >= 0 && write(wakeFd_, &one, sizeof one) < 0) {
+    debugLog(std::string("wayland: cannot wake the event thread: ") + std::strerror(errno));
+  }
+}
+
+void WaylandEventThread::runPosted() {
+  std::vector<std::function<void()>> tasks;
+  {
+    std::lock_guard lock(postedMutex_);
+    tasks.swap(posted_);
+  }
+  for (auto& task : tasks) task();
+}
+
 void WaylandEventThread::run() {
   const int displayFd = wl_display_get_fd(display_);
   while (!stopping_.load()) {
+    runPosted();
     // Events already read into the queue would not make the socket
     // readable again: handle them before sleeping.
     if (wl_display_prepare_read(display_) != 0) {
@@ -64,6 +85,12 @@ void WaylandEventThread::run() {
       if (errno == EINTR) continue;
       debugLog(std::string("wayland: poll failed: ") + std::strerror(errno));
       return;
+    }
+    if ((fds[1].revents & POLLIN) != 0) {
+      uint64_t count = 0;
+      if (read(wakeFd_, &count, sizeof count) < 0 && errno != EAGAIN) {
+        debugLog(std::string("wayland: cannot read the wake counter: ") + std::strerror(errno));
+      }
     }
     if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
       wl_display_cancel_read(display_);

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 struct wl_display;
 
@@ -19,12 +22,20 @@ class WaylandEventThread {
   WaylandEventThread(const WaylandEventThread&) = delete;
   WaylandEventThread& operator=(const WaylandEventThread&) = delete;
 
+  // Runs `task` on the event thread, soon, in the order posted: requests of
+  // objects whose listeners run there are made there too. From any thread;
+  // tasks still queued when the thread stops are dropped.
+  void post(std::function<void()> task);
+
  private:
   void run();
+  void runPosted();
 
   wl_display* display_;
   int wakeFd_ = -1;
   std::atomic<bool> stopping_{false};
+  std::mutex postedMutex_;
+  std::vector<std::function<void()>> posted_;
   std::thread thread_;
 };
 
