@@ -25,6 +25,10 @@ struct ProcessRequest {
   // When true, standard output comes back byte for byte, UTF-8 or not: a
   // file name is bytes, and a name that is not UTF-8 still names a folder.
   bool outputAsWritten = false;
+  // What the child reads on standard input, followed by its end; without it
+  // standard input is empty. For text that must not show in the process
+  // list, as arguments do.
+  std::optional<std::string> standardInput = std::nullopt;
 };
 
 struct ProcessResult {

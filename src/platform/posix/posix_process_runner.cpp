@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -93,16 +94,20 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
   return result;
 }
 
-// `outputFd` < 0 sends standard output to /dev/null.
-bool configureFileActions(FileActions& actions, int outputFd,
+// `inputFd` < 0 reads standard input from /dev/null, `outputFd` < 0 sends
+// standard output there.
+bool configureFileActions(FileActions& actions, int inputFd, int outputFd,
                           const std::optional<std::string>& workingDirectory) {
   auto* raw = actions.get();
+  const bool inputSet =
+      inputFd >= 0
+          ? ::posix_spawn_file_actions_adddup2(raw, inputFd, STDIN_FILENO) == 0
+          : ::posix_spawn_file_actions_addopen(raw, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0;
   const bool outputSet =
       outputFd >= 0
           ? ::posix_spawn_file_actions_adddup2(raw, outputFd, STDOUT_FILENO) == 0
           : ::posix_spawn_file_actions_addopen(raw, STDOUT_FILENO, "/dev/null", O_WRONLY, 0) == 0;
-  return ::posix_spawn_file_actions_addopen(raw, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0 &&
-         outputSet &&
+  return inputSet && outputSet &&
          ::posix_spawn_file_actions_addopen(raw, STDERR_FILENO, "/dev/null", O_WRONLY, 0) == 0 &&
          // Descriptors opened elsewhere in this process without O_CLOEXEC
          // (by a library, or on another thread) must not reach the child.
@@ -152,16 +157,79 @@ struct OutputBuffer {
   }
 };
 
+// A child that exits, or closes its standard input, before reading all of
+// it makes the next write raise SIGPIPE on the writing thread. Blocked here
+// for the run, the write fails with EPIPE instead, and a SIGPIPE it left
+// pending is taken back, so it never reaches the program; other threads are
+// untouched.
+class BrokenPipeBlock {
+ public:
+  BrokenPipeBlock() {
+    sigemptyset(&pipeOnly_);
+    sigaddset(&pipeOnly_, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeOnly_, &previous_);
+    sigset_t pending;
+    sigemptyset(&pending);
+    sigpending(&pending);
+    wasPending_ = sigismember(&pending, SIGPIPE) == 1;
+  }
+  ~BrokenPipeBlock() {
+    if (!wasPending_) {
+      const timespec noWait{};
+      while (sigtimedwait(&pipeOnly_, nullptr, &noWait) == SIGPIPE) {
+      }
+    }
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  BrokenPipeBlock(const BrokenPipeBlock&) = delete;
+  BrokenPipeBlock& operator=(const BrokenPipeBlock&) = delete;
+
+ private:
+  sigset_t pipeOnly_{};
+  sigset_t previous_{};
+  bool wasPending_ = false;
+};
+
+// The rest of the request's standard input, written as the pipe takes it.
+struct InputFeed {
+  Descriptor fd;
+  std::string_view left;
+
+  bool open() const { return fd.get() >= 0; }
+  // Writes what the pipe takes now; closes it when all is written or the
+  // child will read no more.
+  void writeSome() {
+    while (!left.empty()) {
+      const ssize_t count = ::write(fd.get(), left.data(), left.size());
+      if (count > 0) {
+        left.remove_prefix(static_cast<std::size_t>(count));
+        continue;
+      }
+      if (count < 0 && errno == EINTR) continue;
+      if (count < 0 && errno == EAGAIN) return;
+      break;  // EPIPE: the child closed its input; the rest is not wanted
+    }
+    fd.reset();
+  }
+};
+
 enum class ReadEnd { endOfFile, deadline };
 
-// Reads the pipe until EOF or until `until`.
-ReadEnd readOutput(int fd, const std::optional<SteadyClock::time_point>& until,
-                   OutputBuffer& output) {
+// Feeds the input and reads the output pipe (either may be absent) at the
+// same time, so a child that writes before it has read all its input never
+// blocks against this, until the output ends (or, without one, the input is
+// written) or `until`.
+ReadEnd exchange(int readFd, InputFeed& input, const std::optional<SteadyClock::time_point>& until,
+                 OutputBuffer& output) {
   char chunk[65536];
-  while (true) {
-    pollfd entry{fd, POLLIN, 0};
+  bool reading = readFd >= 0;
+  while (reading || input.open()) {
+    pollfd entries[2];
+    nfds_t count = 0;
+    if (reading) entries[count++] = {readFd, POLLIN, 0};
+    if (input.open()) entries[count++] = {input.fd.get(), POLLOUT, 0};
     const int timeout = pollTimeout(until);
-    const int ready = ::poll(&entry, 1, timeout);
+    const int ready = ::poll(entries, count, timeout);
     if (ready < 0) {
       if (errno == EINTR) continue;
       return ReadEnd::endOfFile;  // nothing sensible left to read from
@@ -170,14 +238,25 @@ ReadEnd readOutput(int fd, const std::optional<SteadyClock::time_point>& until,
       if (timeout != 0 || !until || SteadyClock::now() >= *until) return ReadEnd::deadline;
       continue;
     }
-    const ssize_t count = ::read(fd, chunk, sizeof chunk);
-    if (count < 0) {
-      if (errno == EINTR || errno == EAGAIN) continue;
-      return ReadEnd::endOfFile;
+    const pollfd* inputEntry = input.open() ? &entries[count - 1] : nullptr;
+    if (inputEntry != nullptr && inputEntry->revents != 0) {
+      // POLLERR alone: the reading end is gone, and the write says so.
+      input.writeSome();
     }
-    if (count == 0) return ReadEnd::endOfFile;
-    output.append(chunk, static_cast<std::size_t>(count));
+    if (!reading || entries[0].revents == 0) continue;
+    const ssize_t read = ::read(readFd, chunk, sizeof chunk);
+    if (read < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      reading = false;
+      continue;
+    }
+    if (read == 0) {
+      reading = false;
+      continue;
+    }
+    output.append(chunk, static_cast<std::size_t>(read));
   }
+  return ReadEnd::endOfFile;
 }
 
 // waitpid without giving up on signals; true once the child was reaped.
@@ -211,37 +290,51 @@ void terminateGroup(pid_t pid, int readFd, OutputBuffer& output, int& status) {
   if (::kill(-pid, SIGTERM) != 0) ::kill(pid, SIGTERM);
   const auto graceEnd = SteadyClock::now() + PosixProcessRunner::terminationGrace;
   // Output written while the group shuts down still counts as read in time.
-  if (readFd >= 0) readOutput(readFd, graceEnd, output);
+  InputFeed noInput;
+  if (readFd >= 0) exchange(readFd, noInput, graceEnd, output);
   bool exited = waitForExit(pid, graceEnd, status);
   // Members that outlived the leader, or ignored SIGTERM, are killed too.
   if (::kill(-pid, SIGKILL) != 0 && !exited) ::kill(pid, SIGKILL);
   if (!exited) reap(pid, 0, status);
 }
 
+// A pipe whose child's end is above the standard streams: with one of them
+// closed in this process a new pipe may land on 0-2, where the child's own
+// redirections would overwrite it. `childEnd` is 0 for the reading end.
+bool makePipe(Descriptor& readEnd, Descriptor& writeEnd, int childEnd) {
+  int pipeFds[2];
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return false;
+  readEnd.reset(pipeFds[0]);
+  writeEnd.reset(pipeFds[1]);
+  Descriptor& forChild = childEnd == 0 ? readEnd : writeEnd;
+  if (forChild.get() <= STDERR_FILENO) {
+    const int moved = ::fcntl(forChild.get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    if (moved < 0) return false;
+    forChild.reset(moved);
+  }
+  return true;
+}
+
 }  // namespace
 
 ProcessResult PosixProcessRunner::run(const ProcessRequest& request) {
   ProcessResult result;
+  Descriptor inputRead;
+  InputFeed input;
+  if (request.standardInput) {
+    if (!makePipe(inputRead, input.fd, 0)) return result;
+    const int flags = ::fcntl(input.fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(input.fd.get(), F_SETFL, flags | O_NONBLOCK) != 0) return result;
+    input.left = *request.standardInput;
+  }
   Descriptor readEnd;
   Descriptor writeEnd;
-  if (request.captureOutput) {
-    int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return result;
-    readEnd.reset(pipeFds[0]);
-    writeEnd.reset(pipeFds[1]);
-    if (writeEnd.get() <= STDERR_FILENO) {
-      // With a standard stream closed in this process the pipe may land on
-      // 0-2, where the child's own redirections would overwrite it.
-      const int moved = ::fcntl(writeEnd.get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-      if (moved < 0) return result;
-      writeEnd.reset(moved);
-    }
-  }
+  if (request.captureOutput && !makePipe(readEnd, writeEnd, 1)) return result;
 
   FileActions actions;
   SpawnAttributes attributes;
   if (!actions.ok() || !attributes.ok() ||
-      !configureFileActions(actions, writeEnd.get(), request.workingDirectory) ||
+      !configureFileActions(actions, inputRead.get(), writeEnd.get(), request.workingDirectory) ||
       !configureAttributes(attributes)) {
     return result;
   }
@@ -269,13 +362,16 @@ ProcessResult PosixProcessRunner::run(const ProcessRequest& request) {
   }
   result.launched = true;
   writeEnd.reset();
+  inputRead.reset();
 
+  const BrokenPipeBlock brokenPipeBlock;
   OutputBuffer output;
   int status = -1;  // reads as neither exited nor signalled until reaped
   // Without a pipe there is no end of output to wait for: whatever the child
   // left running may keep going once the child itself has exited.
-  bool timedOut =
-      readEnd.get() >= 0 && readOutput(readEnd.get(), until, output) == ReadEnd::deadline;
+  bool timedOut = (readEnd.get() >= 0 || input.open()) &&
+                  exchange(readEnd.get(), input, until, output) == ReadEnd::deadline;
+  input.fd.reset();
   if (!timedOut) timedOut = !waitForExit(pid, until, status);
   if (timedOut) {
     terminateGroup(pid, readEnd.get(), output, status);

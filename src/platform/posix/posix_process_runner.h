@@ -7,8 +7,9 @@
 namespace noeda {
 
 // Runs a program with posix_spawn: an argument vector and no shell, standard
-// input and standard error on /dev/null, standard output through a pipe (or
-// /dev/null when the request does not capture it). The
+// error on /dev/null, standard input through a pipe fed while the output is
+// read (or /dev/null when the request gives none), standard output through a
+// pipe (or /dev/null when the request does not capture it). The
 // child leads its own process group, so the deadline stops whatever it
 // started as well: SIGTERM to the group, SIGKILL after a short grace, and the
 // child is always reaped. No descriptor of this process reaches the child.

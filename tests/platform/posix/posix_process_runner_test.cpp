@@ -164,6 +164,43 @@ TEST_F(PosixProcessRunnerTest, StandardInputIsEmptyAndStandardErrorIsDiscarded) 
   EXPECT_EQ(runner.run(childRequest({"stderr"})).standardOutput, "to stdout\n");
 }
 
+TEST_F(PosixProcessRunnerTest, FeedsStandardInputWhileReadingTheOutput) {
+  // Far more than a pipe holds both ways: writing all the input before
+  // reading any output would deadlock against a child that writes back.
+  std::string large;
+  for (int i = 0; large.size() < 4 * 1024 * 1024; ++i) large += static_cast<char>(i % 251);
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string input;
+    bool captureOutput;
+    std::optional<int> exitStatus;
+    std::string output;
+  };
+  const std::vector<Case> cases = {
+      {"echoed", {"echo"}, large, true, 0, large},
+      {"empty input", {"echo"}, "", true, 0, ""},
+      // A child that exits without reading raises SIGPIPE on the writer,
+      // which must not end this process.
+      {"unread", {"exit", "3"}, large, true, 3, ""},
+      {"unread, output not captured", {"exit", "4"}, large, false, 4, ""},
+  };
+  for (const Case& testCase : cases) {
+    ProcessRequest request = childRequest(testCase.arguments);
+    request.standardInput = testCase.input;
+    request.captureOutput = testCase.captureOutput;
+    request.outputAsWritten = true;
+    request.deadline = Seconds(30);
+    const ProcessResult result = runner.run(request);
+    EXPECT_TRUE(result.launched) << testCase.name;
+    EXPECT_FALSE(result.timedOut) << testCase.name;
+    EXPECT_EQ(result.exitStatus, testCase.exitStatus) << testCase.name;
+    EXPECT_TRUE(result.standardOutput == testCase.output)
+        << testCase.name << ": " << result.standardOutput.size() << " bytes back";
+  }
+  expectNoChildrenLeft();
+}
+
 TEST_F(PosixProcessRunnerTest, OutputThatIsNotUtf8ReadsAsEmpty) {
   struct Case {
     const char* script;

@@ -52,6 +52,17 @@ int main(int argc, char** argv) {
     std::printf("%zd\n", read(STDIN_FILENO, &byte, 1));
     return 0;
   }
+  if (command == "echo") {
+    // Writes back what it reads as it reads it, so its output fills while
+    // its input is still coming.
+    char buffer[65536];
+    for (;;) {
+      const ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);
+      if (count == 0) return 0;
+      if (count < 0) return 2;
+      if (write(STDOUT_FILENO, buffer, static_cast<std::size_t>(count)) != count) return 2;
+    }
+  }
   if (command == "stderr") {
     std::fprintf(stderr, "to stderr\n");
     std::printf("to stdout\n");
