@@ -11,8 +11,13 @@
 #include <thread>
 #include <vector>
 
+#include "platform/posix/find_executable.h"
+#include "platform/posix/posix_process_runner.h"
 #include "platform/wayland/wayland_data_control.h"
+#include "platform/wayland/wl_copy_pasteboard.h"
+#include "runtime/manual_scheduler.h"
 #include "support/child_process.h"
+#include "support/scoped_environment.h"
 #include "sway_session.h"
 
 namespace noeda {
@@ -127,6 +132,31 @@ TEST_F(WaylandPasteboardTest, WithoutDataControlTheTextIsDroppedQuietly) {
   WaylandPasteboard pasteboard("/nonexistent/noeda-wayland-0");
   pasteboard.setString("dropped");
   EXPECT_FALSE(WaylandPasteboard::offeredBy("/nonexistent/noeda-wayland-0"));
+}
+
+TEST_F(WaylandPasteboardTest, WlCopyTakesTheTextOnItsStandardInput) {
+  const auto wlCopy = findExecutable("", "wl-copy");
+  if (!wlCopy) GTEST_SKIP() << "wl-copy (wl-clipboard) is not installed";
+  // wl-copy finds the display as any client of this process would.
+  test::ScopedEnvironment environment;
+  for (const auto& [name, value] : session_->environment()) {
+    environment.set(name.c_str(), value.empty() ? nullptr : value.c_str());
+  }
+  ManualScheduler scheduler{Clock::now()};
+  PosixProcessRunner processes;
+  WlCopyPasteboard pasteboard(scheduler, processes, *wlCopy);
+  // Text with an option's look, too: it must not reach wl-copy's arguments.
+  for (const std::string& text : {std::string("--clear"), std::string("Résumé — 思考 🧠\n"),
+                                  largeText(), std::string("the last copy wins")}) {
+    pasteboard.setString(text);
+  }
+  scheduler.runUntilIdle();
+  EXPECT_TRUE(pastes("the last copy wins"));
+  pasteboard.setString(largeText());
+  scheduler.runUntilIdle();
+  EXPECT_TRUE(pastes(largeText()));
+  // The wl-copy left serving ends once the clipboard is cleared.
+  EXPECT_EQ(runCommand({"wl-copy", "--clear"}, session_->environment()).exitStatus, 0);
 }
 
 }  // namespace
