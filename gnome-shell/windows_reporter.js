@@ -1,9 +1,12 @@
 // Tells Noeda which window has the focus and which windows are open, on the
-// shell's own session-bus connection. Both forms of the extension (imports
-// for GNOME 43 and 44, modules from 45) wrap this file and provide Gio, GLib,
-// Meta and Shell; the interface is the XML file shipped beside it.
+// shell's own session-bus connection, and sets the clipboard for it. Both
+// forms of the extension (imports for GNOME 43 and 44, modules from 45) wrap
+// this file and provide Gio, GLib, Meta, Shell and St; the interface is the
+// XML file shipped beside it.
 const OBJECT_PATH = '/com/noeda/ShellWindows';
 const INTERFACE_FILE = 'com.noeda.ShellWindows1.xml';
+// The program's own bus name: only its owner may set the clipboard.
+const PROGRAM_NAME = 'com.noeda.Noeda';
 
 function describeWindow(window) {
     const fields = {};
@@ -74,6 +77,33 @@ class WindowsReporter {
 
     GetState() {
         return [this._focus(), this._windows(null)];
+    }
+
+    // On Wayland the shell sets the clipboard for a program with no focused
+    // window (Copy Summary from the tray menu). Any session client can call
+    // this object, so the call is taken only from the connection that owns
+    // the program's name; anyone else could otherwise put text on the
+    // user's clipboard through the shell.
+    SetClipboardTextAsync([text], invocation) {
+        const sender = invocation.get_sender();
+        invocation.get_connection().call('org.freedesktop.DBus', '/org/freedesktop/DBus',
+            'org.freedesktop.DBus', 'GetNameOwner', new GLib.Variant('(s)', [PROGRAM_NAME]),
+            new GLib.VariantType('(s)'), Gio.DBusCallFlags.NONE, -1, null,
+            (connection, result) => {
+                let owner = null;
+                try {
+                    [owner] = connection.call_finish(result).deepUnpack();
+                } catch (e) {
+                    // NameHasNoOwner: the program is not running.
+                }
+                if (!sender || owner !== sender) {
+                    invocation.return_dbus_error('org.freedesktop.DBus.Error.AccessDenied',
+                        `Only the owner of ${PROGRAM_NAME} may set the clipboard`);
+                    return;
+                }
+                St.Clipboard.get_default().set_text(St.ClipboardType.CLIPBOARD, text);
+                invocation.return_value(null);
+            });
     }
 
     _watch(window) {
