@@ -31,6 +31,8 @@ packages=(
   # the Wayland workspace tests: a headless wlroots compositor; Qt's Wayland
   # platform, on which the program runs there
   sway qt6-wayland
+  # the Wayland clipboard: wl-copy as the program's fallback, wl-paste reading it back in tests
+  wl-clipboard
   # the clipboard test reads the clipboard as another program would
   xclip
   # the status item: a real StatusNotifierWatcher, and the font its brain icon is drawn from
