@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QMetaObject>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "alerts/update_checker.h"
 #include "alerts/update_site.h"
 #include "app/hidden_item_notice.h"
+#include "app/pasteboard_choice.h"
 #include "app/program_files.h"
 #include "app/session_workspace.h"
 #include "app/shell_extension_notice.h"
@@ -32,7 +34,6 @@
 #include "platform/posix/posix_process_runner.h"
 #include "platform/posix/xdg_opener.h"
 #include "platform/posix/xdg_package_installer.h"
-#include "platform/qt/qt_pasteboard.h"
 #include "platform/qt/qt_save_dialog.h"
 #include "platform/qt/qt_scheduler.h"
 #include "platform/sqlite/sqlite_defaults_store.h"
@@ -102,7 +103,9 @@ AppDelegate::AppDelegate(ShellFactory makeShell) : makeShell_(std::move(makeShel
       *scheduler_, updates_->packageOpened, *fileIdentities_, programPath_,
       [this] { restartIntoInstalledProgram(); });
   saveDialog_ = std::make_unique<QtSaveDialog>();
-  pasteboard_ = std::make_unique<QtPasteboard>();
+  // On Wayland a program without a focused window cannot set the clipboard
+  // through Qt; the menu's "Copy Summary" goes through the compositor.
+  pasteboard_ = makePasteboard(*scheduler_, *processes_, QDBusConnection::sessionBus()).pasteboard;
   exports_ = std::make_unique<ExportManager>(*scheduler_, *store_, *defaults_, *calendar_,
                                              *saveDialog_, *pasteboard_);
   // The tool tip says whether today's count is being saved.

@@ -29,7 +29,6 @@ class Pasteboard;
 class PosixFileIdentityReader;
 class PosixProcessRunner;
 class ProcessHttpClient;
-class QtPasteboard;
 class QtSaveDialog;
 class QtScheduler;
 class RepositoryActivityMonitor;
@@ -135,7 +134,7 @@ class AppDelegate final : public QObject {
   std::unique_ptr<UpdateChecker> updates_;
   std::unique_ptr<InstalledProgramWatch> programWatch_;
   std::unique_ptr<QtSaveDialog> saveDialog_;
-  std::unique_ptr<QtPasteboard> pasteboard_;
+  std::unique_ptr<Pasteboard> pasteboard_;
   std::unique_ptr<ExportManager> exports_;
   std::unique_ptr<StorageWatch> storageWatch_;
 
