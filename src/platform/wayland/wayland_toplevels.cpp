@@ -23,7 +23,7 @@ WaylandToplevels* ownerOf(void* data) { return static_cast<WaylandToplevels*>(da
 }  // namespace
 
 WaylandToplevels::WaylandToplevels(WaylandConnection& connection, FrontChanged onFrontChanged)
-    : onFrontChanged_(std::move(onFrontChanged)) {
+    : WaylandWindowList(std::move(onFrontChanged)) {
   const auto* global = connection.find(zwlr_foreign_toplevel_manager_v1_interface.name);
   if (global == nullptr) {
     debugLog("wayland: the compositor offers no zwlr_foreign_toplevel_manager_v1");
@@ -33,13 +33,13 @@ WaylandToplevels::WaylandToplevels(WaylandConnection& connection, FrontChanged o
       connection.bind(*global, &zwlr_foreign_toplevel_manager_v1_interface, kManagerVersion));
   static const zwlr_foreign_toplevel_manager_v1_listener listener = {onToplevel, onFinished};
   zwlr_foreign_toplevel_manager_v1_add_listener(manager_, &listener, this);
-  available_.store(true);
+  setAvailable(true);
   debugLog("wayland: zwlr_foreign_toplevel_manager_v1 version " +
            std::to_string(std::min(global->version, kManagerVersion)));
 }
 
 WaylandToplevels::~WaylandToplevels() {
-  for (const auto& [handle, entry] : entries_) zwlr_foreign_toplevel_handle_v1_destroy(handle);
+  for (const auto& [handle, window] : pending_) zwlr_foreign_toplevel_handle_v1_destroy(handle);
   if (manager_ != nullptr) {
     zwlr_foreign_toplevel_manager_v1_stop(manager_);
     zwlr_foreign_toplevel_manager_v1_destroy(manager_);
@@ -49,22 +49,15 @@ WaylandToplevels::~WaylandToplevels() {
 void WaylandToplevels::onToplevel(void* data, zwlr_foreign_toplevel_manager_v1*,
                                   zwlr_foreign_toplevel_handle_v1* handle) {
   auto* self = ownerOf(data);
-  {
-    std::lock_guard lock(self->mutex_);
-    self->entries_[handle];
-  }
+  self->pending_[handle];
   static const zwlr_foreign_toplevel_handle_v1_listener listener = {
       // title
       [](void* data, zwlr_foreign_toplevel_handle_v1* handle, const char* title) {
-        auto* self = ownerOf(data);
-        std::lock_guard lock(self->mutex_);
-        self->entries_[handle].pending.title = title;
+        ownerOf(data)->pending_[handle].title = title;
       },
       // app_id
       [](void* data, zwlr_foreign_toplevel_handle_v1* handle, const char* appID) {
-        auto* self = ownerOf(data);
-        std::lock_guard lock(self->mutex_);
-        self->entries_[handle].pending.appID = appID;
+        ownerOf(data)->pending_[handle].appID = appID;
       },
       // output_enter, output_leave
       [](void*, zwlr_foreign_toplevel_handle_v1*, wl_output*) {},
@@ -76,12 +69,13 @@ void WaylandToplevels::onToplevel(void* data, zwlr_foreign_toplevel_manager_v1*,
         for (std::size_t i = 0; i < states->size / sizeof(uint32_t); ++i) {
           if (values[i] == ZWLR_FOREIGN_TOPLEVEL_HANDLE_V1_STATE_ACTIVATED) activated = true;
         }
-        auto* self = ownerOf(data);
-        std::lock_guard lock(self->mutex_);
-        self->entries_[handle].pending.activated = activated;
+        ownerOf(data)->pending_[handle].activated = activated;
       },
       // done
-      [](void* data, zwlr_foreign_toplevel_handle_v1* handle) { ownerOf(data)->done(handle); },
+      [](void* data, zwlr_foreign_toplevel_handle_v1* handle) {
+        auto* self = ownerOf(data);
+        self->update(handle, self->pending_[handle]);
+      },
       // closed
       [](void* data, zwlr_foreign_toplevel_handle_v1* handle) { ownerOf(data)->closed(handle); },
       // parent
@@ -95,65 +89,13 @@ void WaylandToplevels::onFinished(void* data, zwlr_foreign_toplevel_manager_v1*)
   debugLog("wayland: the compositor finished the toplevel list");
   zwlr_foreign_toplevel_manager_v1_destroy(self->manager_);
   self->manager_ = nullptr;
-  self->available_.store(false);
-}
-
-void WaylandToplevels::done(zwlr_foreign_toplevel_handle_v1* handle) {
-  std::optional<Toplevel> before;
-  {
-    std::lock_guard lock(mutex_);
-    before = frontLocked();
-    Entry& entry = entries_[handle];
-    entry.current = entry.pending;
-    entry.complete = true;
-    if (entry.current.activated) {
-      frontHandle_ = handle;
-    } else if (frontHandle_ == handle) {
-      frontHandle_ = nullptr;
-    }
-  }
-  announceFront(std::move(before));
+  self->setAvailable(false);
 }
 
 void WaylandToplevels::closed(zwlr_foreign_toplevel_handle_v1* handle) {
-  std::optional<Toplevel> before;
-  {
-    std::lock_guard lock(mutex_);
-    before = frontLocked();
-    entries_.erase(handle);
-    if (frontHandle_ == handle) frontHandle_ = nullptr;
-  }
+  pending_.erase(handle);
+  remove(handle);
   zwlr_foreign_toplevel_handle_v1_destroy(handle);
-  announceFront(std::move(before));
-}
-
-void WaylandToplevels::announceFront(std::optional<Toplevel> before) {
-  auto after = front();
-  const auto appOf = [](const std::optional<Toplevel>& toplevel) {
-    return toplevel ? std::optional<std::string>(toplevel->appID) : std::nullopt;
-  };
-  if (appOf(before) != appOf(after) && onFrontChanged_) onFrontChanged_(after);
-}
-
-std::optional<WaylandToplevels::Toplevel> WaylandToplevels::frontLocked() const {
-  if (frontHandle_ == nullptr) return std::nullopt;
-  const auto found = entries_.find(frontHandle_);
-  if (found == entries_.end()) return std::nullopt;
-  return found->second.current;
-}
-
-std::optional<WaylandToplevels::Toplevel> WaylandToplevels::front() const {
-  std::lock_guard lock(mutex_);
-  return frontLocked();
-}
-
-std::vector<WaylandToplevels::Toplevel> WaylandToplevels::all() const {
-  std::lock_guard lock(mutex_);
-  std::vector<Toplevel> toplevels;
-  for (const auto& [handle, entry] : entries_) {
-    if (entry.complete) toplevels.push_back(entry.current);
-  }
-  return toplevels;
 }
 
 }  // namespace noeda

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/desktop/application_identities.h"
+#include "platform/wayland/wayland_window_list.h"
 #include "runtime/scheduler.h"
 #include "tracking/workspace.h"
 
@@ -16,13 +17,15 @@ class NotifiedIdleTime;
 class WaylandConnection;
 class WaylandEventThread;
 class WaylandIdleNotification;
-class WaylandToplevels;
+class WaylandWindowList;
 
-// The workspace on a wlroots compositor (sway, Hyprland, river, labwc). The
-// front application is the owner of the activated window in the
-// compositor's foreign-toplevel list, the running ones are the owners of
-// all its windows, each app_id resolved to a desktop entry as a WM_CLASS
-// is; XWayland windows are in the same list. Idle is notified, not read:
+// The workspace on a wlroots compositor (sway, Hyprland, river, labwc) or on
+// KWin. The front application is the owner of the activated window in the
+// compositor's window list (wlroots' foreign-toplevel list where offered,
+// else Plasma's window management), the running ones are the owners of its
+// windows that belong in a task bar, each app_id resolved to a desktop
+// entry as a WM_CLASS is, with the client's process where the compositor
+// tells it; XWayland windows are in the same list. Idle is notified, not read:
 // ext_idle_notifier_v1 or org_kde_kwin_idle say when no input came for a
 // while, so the seconds since the last input are 0 within that while and
 // the same for every kind of input.
@@ -66,15 +69,15 @@ class WaylandWorkspace final : public Workspace {
  private:
   struct Observers;
 
-  RunningApplication identify(const std::string& appID);
-  void frontChanged(const std::optional<std::string>& appID);
+  RunningApplication identify(const WaylandWindowList::Window& window);
+  void frontChanged(const std::optional<WaylandWindowList::Window>& window);
 
   Scheduler& scheduler_;
   ApplicationIdentities& identities_;
   std::shared_ptr<Observers> observers_;
   std::unique_ptr<NotifiedIdleTime> idleTime_;
   std::unique_ptr<WaylandConnection> connection_;
-  std::unique_ptr<WaylandToplevels> toplevels_;
+  std::unique_ptr<WaylandWindowList> windows_;
   std::unique_ptr<WaylandIdleNotification> idleNotification_;
   // Touched only by the event thread (and by the constructor before it runs).
   std::optional<RunningApplication> lastActivated_;

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kwin_session.h"
+#include "platform/activity_monitor_scenario.h"
+#include "platform/desktop/application_identities.h"
+#include "platform/wayland/notified_idle_time.h"
+#include "platform/wayland/wayland_connection.h"
+#include "platform/wayland/wayland_idle_notification.h"
+#include "platform/wayland/wayland_workspace.h"
+#include "runtime/manual_scheduler.h"
+
+namespace noeda {
+namespace {
+
+using namespace std::chrono_literals;
+using test::KWinSession;
+
+// As under sway: a desktop entry whose ID the category tables know (a code
+// editor) names the notes window's app_id as its StartupWMClass; the
+// utility's app_id is its entry's ID; the terminals' app_id has no entry,
+// so their process's executable names them, as on X11.
+constexpr const char* notesID = "org.gnome.TextEditor";
+constexpr const char* notesName = "Noeda Notes";
+constexpr const char* notesAppID = "noeda-notes";
+constexpr const char* utilityID = "org.noeda.Utility";
+constexpr const char* utilityName = "Noeda Utility";
+constexpr const char* terminalAppID = "noedaterm";
+const RunningApplication terminal{"noeda_wayland_test_client", terminalAppID, true};
+
+template <typename Predicate>
+bool pumpUntil(ManualScheduler& scheduler, Predicate predicate,
+               std::chrono::milliseconds timeout = 10s) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    scheduler.runUntilIdle();
+    if (predicate()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+}
+
+bool lists(const std::vector<RunningApplication>& applications, const std::string& id) {
+  return std::any_of(applications.begin(), applications.end(),
+                     [&](const RunningApplication& app) { return app.bundleIdentifier == id; });
+}
+
+std::optional<std::string> idOf(const std::optional<RunningApplication>& application) {
+  return application ? application->bundleIdentifier : std::nullopt;
+}
+
+// One headless KWin per test program with a notes window and two windows of
+// one terminal application.
+class KWinWorkspaceTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    session_ = KWinSession::start(&whyNot_).release();
+    if (session_ == nullptr) return;
+    session_->writeDesktopEntry(notesID,
+                                "[Desktop Entry]\nType=Application\nName=Noeda Notes\n"
+                                "Exec=noeda-notes\nStartupWMClass=noeda-notes\n");
+    session_->writeDesktopEntry(utilityID,
+                                "[Desktop Entry]\nType=Application\nName=Noeda Utility\n"
+                                "Exec=noeda-utility\n");
+    started_ = session_->startClient(terminalAppID, "Terminal one") &&
+               session_->startClient(terminalAppID, "Terminal two") &&
+               session_->startClient(notesAppID, "Notes");
+  }
+  static void TearDownTestSuite() {
+    delete session_;
+    session_ = nullptr;
+  }
+
+  void SetUp() override {
+    if (session_ == nullptr) GTEST_SKIP() << "no headless KWin for the test: " << whyNot_;
+    ASSERT_TRUE(started_) << "a test client did not map its window; KWin said:\n"
+                          << session_->log();
+    ApplicationIdentities::Options options;
+    options.dataDirectories = {session_->dataDirectory()};
+    identities_ = std::make_unique<ApplicationIdentities>(options);
+  }
+
+  // On the fixture's scheduler unless told otherwise.
+  std::unique_ptr<WaylandWorkspace> makeWorkspace(std::chrono::milliseconds idleResolution = 5s,
+                                                  Scheduler* scheduler = nullptr) {
+    return std::make_unique<WaylandWorkspace>(
+        scheduler ? *scheduler : scheduler_, *identities_,
+        WaylandWorkspace::Options{session_->socketPath(), idleResolution});
+  }
+
+  static inline KWinSession* session_ = nullptr;
+  static inline std::string whyNot_;
+  static inline bool started_ = false;
+  ManualScheduler scheduler_{Clock::now()};
+  std::unique_ptr<ApplicationIdentities> identities_;
+};
+
+TEST_F(KWinWorkspaceTest, FrontmostApplicationFollowsFocus) {
+  auto workspace = makeWorkspace();
+  ASSERT_TRUE(workspace->connected());
+  ASSERT_TRUE(workspace->hasWindowList()) << "KWin did not trust the test program:\n"
+                                          << session_->log();
+
+  ASSERT_TRUE(session_->activate("Notes"));
+  ASSERT_TRUE(
+      pumpUntil(scheduler_, [&] { return idOf(workspace->frontmostApplication()) == notesID; }));
+  const auto front = workspace->frontmostApplication();
+  EXPECT_EQ(front->localizedName, notesName);
+  EXPECT_TRUE(front->isRegular);
+
+  ASSERT_TRUE(session_->activate("Terminal one"));
+  ASSERT_TRUE(pumpUntil(scheduler_, [&] { return workspace->frontmostApplication() == terminal; }));
+}
+
+TEST_F(KWinWorkspaceTest, ObserversHearEachChangeOfApplicationOnce) {
+  ASSERT_TRUE(session_->activate("Notes"));
+  auto workspace = makeWorkspace();
+  ASSERT_TRUE(
+      pumpUntil(scheduler_, [&] { return idOf(workspace->frontmostApplication()) == notesID; }));
+  std::vector<std::optional<std::string>> heard;
+  auto subscription = workspace->observeActivation(
+      [&](const std::optional<RunningApplication>& app) { heard.push_back(idOf(app)); });
+
+  ASSERT_TRUE(session_->activate("Terminal one"));
+  ASSERT_TRUE(pumpUntil(scheduler_, [&] { return heard.size() == 1; }));
+  // Another window of the same application is no switch.
+  ASSERT_TRUE(session_->activate("Terminal two"));
+  ASSERT_TRUE(session_->activate("Notes"));
+  ASSERT_TRUE(pumpUntil(scheduler_, [&] { return heard.size() == 2; }));
+  std::this_thread::sleep_for(200ms);
+  scheduler_.runUntilIdle();
+  EXPECT_EQ(heard, (std::vector<std::optional<std::string>>{terminal.bundleIdentifier, notesID}));
+
+  subscription.reset();
+  ASSERT_TRUE(session_->activate("Terminal one"));
+  std::this_thread::sleep_for(200ms);
+  scheduler_.runUntilIdle();
+  EXPECT_EQ(heard.size(), 2u) << "an ended subscription hears nothing";
+}
+
+TEST_F(KWinWorkspaceTest, WindowListHasEachApplicationOnceAndLosesAClosedWindow) {
+  auto workspace = makeWorkspace();
+  auto running = workspace->runningApplications();
+  EXPECT_EQ(running.size(), 2u);
+  EXPECT_TRUE(lists(running, notesID));
+  EXPECT_TRUE(lists(running, *terminal.bundleIdentifier));
+
+  const auto utility = session_->startClient(utilityID, "Utility");
+  ASSERT_TRUE(utility);
+  ASSERT_TRUE(
+      pumpUntil(scheduler_, [&] { return lists(workspace->runningApplications(), utilityID); }));
+  // A new window takes the focus; its app_id is its entry's ID.
+  ASSERT_TRUE(
+      pumpUntil(scheduler_, [&] { return idOf(workspace->frontmostApplication()) == utilityID; }));
+  EXPECT_EQ(workspace->frontmostApplication()->localizedName, utilityName);
+
+  session_->stopClient(*utility);
+  ASSERT_TRUE(
+      pumpUntil(scheduler_, [&] { return !lists(workspace->runningApplications(), utilityID); }));
+  EXPECT_EQ(workspace->runningApplications().size(), 2u);
+  EXPECT_NE(idOf(workspace->frontmostApplication()), utilityID);
+}
+
+TEST_F(KWinWorkspaceTest, IdleTimeGrowsUntilInputAndFocusChangesDoNotResetIt) {
+  {
+    // KWin offers both notifiers; the newer one is the one read.
+    WaylandConnection connection(session_->socketPath());
+    NotifiedIdleTime idleTime(1s);
+    WaylandIdleNotification notification(connection, idleTime);
+    ASSERT_EQ(notification.source(), WaylandIdleNotification::Source::extIdleNotifier);
+  }
+  auto workspace = makeWorkspace(1s);
+  ASSERT_TRUE(workspace->hasIdleNotification());
+  const auto idle = [&] { return workspace->secondsSinceLastEvent(InputEvent::keyDown); };
+
+  ASSERT_TRUE(pumpUntil(
+      scheduler_, [&] { return idle() >= 1.0; }, 10s));
+  for (InputEvent kind : {InputEvent::keyUp, InputEvent::mouseMoved, InputEvent::leftMouseDown,
+                          InputEvent::scrollWheel}) {
+    EXPECT_GE(workspace->secondsSinceLastEvent(kind), 1.0);
+  }
+  ASSERT_TRUE(session_->activate("Notes"));
+  ASSERT_TRUE(session_->activate("Terminal one"));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_GE(idle(), 1.3) << "a focus change is no input";
+
+  ASSERT_TRUE(session_->movePointer());
+  ASSERT_TRUE(pumpUntil(
+      scheduler_, [&] { return idle() == 0.0; }, 5s));
+  // And it is notified again after the next pause.
+  ASSERT_TRUE(pumpUntil(
+      scheduler_, [&] { return idle() >= 1.0; }, 10s));
+}
+
+TEST_F(KWinWorkspaceTest, ActivityMonitorFollowsTheDesktopIntoTheDayStore) {
+  test::Harness harness("UTC", 2026, 3, 10, 10);
+  ASSERT_TRUE(session_->activate("Notes"));
+  auto workspace = makeWorkspace(5s, &harness.scheduler);
+  ASSERT_TRUE(pumpUntil(harness.scheduler,
+                        [&] { return idOf(workspace->frontmostApplication()) == notesID; }));
+  test::expectActivityMonitorFollowsTheDesktop(harness, *workspace, notesID, notesName,
+                                               [&] { return session_->activate("Terminal one"); });
+}
+
+}  // namespace
+}  // namespace noeda
