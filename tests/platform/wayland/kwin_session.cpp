@@ -192,6 +192,12 @@ std::unique_ptr<KWinSession> KWinSession::start(std::string* whyNot) {
           "\nNoDisplay=true\n"
           "X-KDE-Wayland-Interfaces=org_kde_plasma_window_management,"
           "org_kde_kwin_fake_input\n");
+  // A window rule makes the panel's window skip the task bar, as the
+  // desktop's own panels do.
+  session->root_.write("config/kwinrulesrc",
+                       std::string("[General]\ncount=1\nrules=panel\n\n[panel]\n"
+                                   "Description=A panel\nwmclass=") +
+                           kPanelAppID + "\nwmclassmatch=1\nskiptaskbar=true\nskiptaskbarrule=2\n");
   if (!session->startBus(whyNot) || !session->startKWin(program, whyNot)) return nullptr;
   return session;
 }

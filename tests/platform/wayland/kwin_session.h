@@ -20,6 +20,9 @@ namespace noeda::test {
 // Everything is stopped and removed when it is destroyed.
 class KWinSession {
  public:
+  // The app_id whose windows skip the task bar, like a panel's.
+  static constexpr const char* kPanelAppID = "org.noeda.Panel";
+
   // None, with the reason in `whyNot`, when a program is missing or KWin
   // did not come up.
   static std::unique_ptr<KWinSession> start(std::string* whyNot);

@@ -168,6 +168,25 @@ TEST_F(KWinWorkspaceTest, WindowListHasEachApplicationOnceAndLosesAClosedWindow)
   EXPECT_NE(idOf(workspace->frontmostApplication()), utilityID);
 }
 
+TEST_F(KWinWorkspaceTest, AWindowThatSkipsTheTaskBarCountsInFrontButNotAsRunning) {
+  session_->writeDesktopEntry(KWinSession::kPanelAppID,
+                              "[Desktop Entry]\nType=Application\nName=Noeda Panel\n"
+                              "Exec=noeda-panel\n");
+  identities_->reload();
+  const auto panel = session_->startClient(KWinSession::kPanelAppID, "Panel");
+  ASSERT_TRUE(panel);
+  auto workspace = makeWorkspace();
+  ASSERT_TRUE(session_->activate("Panel"));
+  // The desktop's own windows are not the user's applications, but the one
+  // in front is the one in front, as on X11.
+  ASSERT_TRUE(pumpUntil(scheduler_, [&] {
+    return idOf(workspace->frontmostApplication()) == KWinSession::kPanelAppID;
+  }));
+  EXPECT_FALSE(lists(workspace->runningApplications(), KWinSession::kPanelAppID));
+  EXPECT_TRUE(lists(workspace->runningApplications(), notesID));
+  session_->stopClient(*panel);
+}
+
 TEST_F(KWinWorkspaceTest, IdleTimeGrowsUntilInputAndFocusChangesDoNotResetIt) {
   {
     // KWin offers both notifiers; the newer one is the one read.
