@@ -46,10 +46,14 @@ std::string pathOf(const std::string& program) {
   return {};
 }
 
+}  // namespace
+
 // A connection of the test's own to KWin, as trusted as the workspace under
 // test since it is the same executable: the seat, fake input and Plasma's
-// window list with each window's title.
-class Probe {
+// window list with each window's title. One for the session: KWin reads
+// through a trusted client's executable when it connects, which costs
+// about 15 ms a megabyte here.
+class KWinSession::Probe {
  public:
   explicit Probe(const std::string& socket) : display_(wl_display_connect(socket.c_str())) {
     if (display_ == nullptr) return;
@@ -131,7 +135,8 @@ class Probe {
         .themed_icon_name_changed = [](void*, org_kde_plasma_window*, const char*) {},
         .unmapped =
             [](void* data, org_kde_plasma_window* window) {
-              static_cast<Probe*>(data)->titles_[window].clear();
+              static_cast<Probe*>(data)->titles_.erase(window);
+              org_kde_plasma_window_destroy(window);
             },
         .initial_state = [](void*, org_kde_plasma_window*) {},
         .parent_window = [](void*, org_kde_plasma_window*, org_kde_plasma_window*) {},
@@ -155,8 +160,6 @@ class Probe {
   org_kde_plasma_window_management* manager_ = nullptr;
   std::map<org_kde_plasma_window*, std::string> titles_;
 };
-
-}  // namespace
 
 std::unique_ptr<KWinSession> KWinSession::start(std::string* whyNot) {
   const std::string program = pathOf("kwin_wayland");
@@ -202,8 +205,11 @@ std::unique_ptr<KWinSession> KWinSession::start(std::string* whyNot) {
   return session;
 }
 
+KWinSession::KWinSession() = default;
+
 KWinSession::~KWinSession() {
   clients_.clear();
+  probe_.reset();
   kwin_.reset();
   bus_.reset();
 }
@@ -268,7 +274,9 @@ bool KWinSession::startKWin(const std::string& program, std::string* whyNot) {
   const bool ready = waitFor(
       [&] {
         if (kwin_->waitForExitWithin(0ms)) return true;
-        return access(socketPath().c_str(), F_OK) == 0 && Probe(socketPath()).ok();
+        if (access(socketPath().c_str(), F_OK) != 0) return false;
+        probe_ = std::make_unique<Probe>(socketPath());
+        return probe_->ok();
       },
       15s);
   if (!ready || kwin_->waitForExitWithin(0ms)) {
@@ -288,7 +296,7 @@ std::optional<pid_t> KWinSession::startClient(const std::string& appID, const st
       environment());
   const auto line = client->firstLine(10s);
   if (!line || *line != "ready") return std::nullopt;
-  if (!waitFor([&] { return Probe(socketPath()).windowTitled(title) != nullptr; }, 5s)) {
+  if (!waitFor([&] { return probe_->roundtrip() && probe_->windowTitled(title) != nullptr; }, 5s)) {
     return std::nullopt;
   }
   const pid_t pid = client->pid();
@@ -301,22 +309,21 @@ void KWinSession::stopClient(pid_t pid) {
 }
 
 bool KWinSession::activate(const std::string& title) {
-  Probe probe(socketPath());
-  org_kde_plasma_window* window = probe.windowTitled(title);
+  if (!probe_->roundtrip()) return false;
+  org_kde_plasma_window* window = probe_->windowTitled(title);
   if (window == nullptr) return false;
   org_kde_plasma_window_set_state(window, ORG_KDE_PLASMA_WINDOW_MANAGEMENT_STATE_ACTIVE,
                                   ORG_KDE_PLASMA_WINDOW_MANAGEMENT_STATE_ACTIVE);
-  return probe.roundtrip();
+  return probe_->roundtrip();
 }
 
 bool KWinSession::movePointer() {
-  Probe probe(socketPath());
-  if (probe.fakeInput() == nullptr) return false;
+  if (probe_->fakeInput() == nullptr) return false;
   // KWin 5.27 grants every request; the reason is what a prompt would show.
-  org_kde_kwin_fake_input_authenticate(probe.fakeInput(), "Noeda tests", "idle time tests");
-  org_kde_kwin_fake_input_pointer_motion(probe.fakeInput(), wl_fixed_from_int(5),
+  org_kde_kwin_fake_input_authenticate(probe_->fakeInput(), "Noeda tests", "idle time tests");
+  org_kde_kwin_fake_input_pointer_motion(probe_->fakeInput(), wl_fixed_from_int(5),
                                          wl_fixed_from_int(5));
-  return probe.roundtrip();
+  return probe_->roundtrip();
 }
 
 }  // namespace noeda::test

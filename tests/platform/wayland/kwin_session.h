@@ -53,7 +53,9 @@ class KWinSession {
   bool movePointer();
 
  private:
-  KWinSession() = default;
+  class Probe;
+
+  KWinSession();
   bool startBus(std::string* whyNot);
   bool startKWin(const std::string& program, std::string* whyNot);
 
@@ -63,6 +65,7 @@ class KWinSession {
   std::string busAddress_;
   std::unique_ptr<ChildProcess> bus_;
   std::unique_ptr<ChildProcess> kwin_;
+  std::unique_ptr<Probe> probe_;
   std::vector<std::unique_ptr<ChildProcess>> clients_;
 };
 
