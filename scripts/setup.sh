@@ -28,9 +28,11 @@ packages=(
   chromium firefox-esr
   # integration tests: a private session bus, a display and a notification daemon
   dbus dbus-x11 xvfb xauth dunst openbox xdotool xterm x11-utils procps git
-  # the Wayland workspace tests: a headless wlroots compositor; Qt's Wayland
-  # platform, on which the program runs there
-  sway qt6-wayland
+  # the Wayland workspace tests: a headless wlroots compositor, and headless
+  # KWin for Plasma's window list (without its recommends: it draws with the
+  # processor and needs no Plasma desktop); Qt's Wayland platform, on which
+  # the program runs there
+  sway kwin-wayland qt6-wayland
   # the Wayland clipboard: wl-copy as the program's fallback, wl-paste reading it back in tests
   wl-clipboard
   # the clipboard test reads the clipboard as another program would
