@@ -41,7 +41,7 @@ WaylandPlasmaWindows::WaylandPlasmaWindows(WaylandConnection& connection,
       .show_desktop_changed = [](void*, org_kde_plasma_window_management*, uint32_t) {},
       .window =
           [](void* data, org_kde_plasma_window_management* manager, uint32_t id) {
-            // Sent alongside window_with_uuid by some versions: one request per window.
+            // From version 13 on windows come as window_with_uuid instead.
             auto* self = ownerOf(data);
             if (self->version_ >= kUuidVersion) return;
             self->track(org_kde_plasma_window_management_get_window(manager, id));
