@@ -17,7 +17,6 @@ class NotifiedIdleTime;
 class WaylandConnection;
 class WaylandEventThread;
 class WaylandIdleNotification;
-class WaylandWindowList;
 
 // The workspace on a wlroots compositor (sway, Hyprland, river, labwc) or on
 // KWin. The front application is the owner of the activated window in the
