@@ -181,20 +181,21 @@ std::unique_ptr<KWinSession> KWinSession::start(std::string* whyNot) {
   }
   chmod(session->runtimeDirectory_.c_str(), 0700);
   // KWin grants its restricted interfaces to a client whose executable
-  // (/proc/PID/exe) is the program of an installed entry's Exec line. The
-  // workspace under test and the probes run in this very program.
+  // (/proc/PID/exe) is the program of an installed entry's Exec line (it
+  // reads both files through as well). The workspace under test and the
+  // probes run in this very program, whose path is quoted in case of spaces.
   std::error_code error;
   const auto self = std::filesystem::canonical("/proc/self/exe", error);
   if (error) {
     *whyNot = "cannot tell this test program's path: " + error.message();
     return nullptr;
   }
-  session->root_.write(
-      "kwin-data/applications/noeda-kwin-tests.desktop",
-      "[Desktop Entry]\nType=Application\nName=Noeda KWin tests\nExec=" + self.string() +
-          "\nNoDisplay=true\n"
-          "X-KDE-Wayland-Interfaces=org_kde_plasma_window_management,"
-          "org_kde_kwin_fake_input\n");
+  session->root_.write("kwin-data/applications/noeda-kwin-tests.desktop",
+                       "[Desktop Entry]\nType=Application\nName=Noeda KWin tests\nExec=\"" +
+                           self.string() +
+                           "\"\nNoDisplay=true\n"
+                           "X-KDE-Wayland-Interfaces=org_kde_plasma_window_management,"
+                           "org_kde_kwin_fake_input\n");
   // A window rule makes the panel's window skip the task bar, as the
   // desktop's own panels do.
   session->root_.write("config/kwinrulesrc",
