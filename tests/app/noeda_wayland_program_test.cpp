@@ -5,11 +5,14 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include "noeda_program_fixture.h"
 #include "platform/dbus/desktop_session.h"
 #include "platform/gnome/gnome_session.h"
+#include "platform/wayland/kwin_session.h"
 #include "platform/wayland/sway_session.h"
 #include "support/child_process.h"
 #include "support/temporary_folder.h"
@@ -94,6 +97,35 @@ TEST_F(NoedaWaylandProgramTest, TakesSwaysWindowListAndFollowsItsFocus) {
       environment, bus.busAddress(),
       [&](const std::string& appID, const std::string& title) {
         return sway->startClient(appID, title);
+      },
+      "Wayland compositor");
+}
+
+// The program's desktop entry as the package installs it, for the program
+// at this path.
+std::string installedEntryFor(const std::string& program) {
+  std::ifstream file(NOEDA_DESKTOP_ENTRY);
+  std::stringstream entry;
+  entry << file.rdbuf();
+  return std::regex_replace(entry.str(), std::regex("@noeda_program@"), program);
+}
+
+TEST_F(NoedaWaylandProgramTest, TakesKWinsWindowListThroughItsInstalledEntry) {
+  std::string whyNot;
+  const std::string program = std::filesystem::canonical(NOEDA_PROGRAM).string();
+  // KWin shows its window list only to a program an installed entry names.
+  const auto kwin =
+      KWinSession::start(&whyNot, {{"com.noeda.Noeda.desktop", installedEntryFor(program)}});
+  ASSERT_TRUE(kwin) << whyNot;
+  DesktopSession bus;
+  ASSERT_TRUE(bus.ready());
+  Environment environment = programFolders();
+  environment["WAYLAND_DISPLAY"] = kwin->socketPath();
+  environment["DBUS_SESSION_BUS_ADDRESS"] = bus.busAddress();
+  followsTheFrontWindow(
+      environment, bus.busAddress(),
+      [&](const std::string& appID, const std::string& title) {
+        return kwin->startClient(appID, title);
       },
       "Wayland compositor");
 }

@@ -161,7 +161,8 @@ class KWinSession::Probe {
   std::map<org_kde_plasma_window*, std::string> titles_;
 };
 
-std::unique_ptr<KWinSession> KWinSession::start(std::string* whyNot) {
+std::unique_ptr<KWinSession> KWinSession::start(std::string* whyNot,
+                                                const InstalledEntries& installed) {
   const std::string program = pathOf("kwin_wayland");
   if (program.empty()) {
     *whyNot = "kwin_wayland is not installed";
@@ -196,6 +197,9 @@ std::unique_ptr<KWinSession> KWinSession::start(std::string* whyNot) {
                            "\"\nNoDisplay=true\n"
                            "X-KDE-Wayland-Interfaces=org_kde_plasma_window_management,"
                            "org_kde_kwin_fake_input\n");
+  for (const auto& [name, contents] : installed) {
+    session->root_.write("kwin-data/applications/" + name, contents);
+  }
   // A window rule makes the panel's window skip the task bar, as the
   // desktop's own panels do.
   session->root_.write("config/kwinrulesrc",

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/child_process.h"
@@ -23,9 +24,14 @@ class KWinSession {
   // The app_id whose windows skip the task bar, like a panel's.
   static constexpr const char* kPanelAppID = "org.noeda.Panel";
 
+  // Desktop entries KWin reads, as installed programs have them: file name
+  // and contents.
+  using InstalledEntries = std::vector<std::pair<std::string, std::string>>;
+
   // None, with the reason in `whyNot`, when a program is missing or KWin
   // did not come up.
-  static std::unique_ptr<KWinSession> start(std::string* whyNot);
+  static std::unique_ptr<KWinSession> start(std::string* whyNot,
+                                            const InstalledEntries& installed = {});
   ~KWinSession();
   KWinSession(const KWinSession&) = delete;
   KWinSession& operator=(const KWinSession&) = delete;
