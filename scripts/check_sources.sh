@@ -25,14 +25,12 @@ for i in "${!layers[@]}"; do
 done
 
 # A workspace adapter for one desktop stands beside the others: the GNOME one
-# uses the core, the desktop entries and its own files, never X11 or Wayland;
-# only the idle bookkeeping for notified idle time, plain C++, is shared.
+# uses the core, the desktop entries and its own files, never X11 or Wayland.
 while IFS= read -r line; do
   echo "layering: src/platform/gnome may include only the core, platform/desktop and itself: $line"
   status=1
 done < <(grep -rnE '^\s*#\s*include\s*"' src/platform/gnome --include='*.h' --include='*.cpp' |
   grep -vE '#\s*include\s*"(runtime|model|alerts|store|tracking|platform/desktop|platform/gnome)/' |
-  grep -vE '#\s*include\s*"platform/wayland/notified_idle_time\.h"' ||
   true)
 while IFS= read -r line; do
   echo "layering: src/platform/gnome includes a window system's header: $line"

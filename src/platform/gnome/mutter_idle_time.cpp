@@ -9,7 +9,7 @@
 #include <QVariant>
 #include <utility>
 
-#include "platform/wayland/notified_idle_time.h"
+#include "platform/desktop/notified_idle_time.h"
 #include "runtime/log.h"
 
 namespace noeda {

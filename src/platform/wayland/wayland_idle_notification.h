@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/wayland/notified_idle_time.h"
+#include "platform/desktop/notified_idle_time.h"
 
 struct ext_idle_notification_v1;
 struct ext_idle_notifier_v1;

@@ -5,7 +5,7 @@
 #include <map>
 #include <mutex>
 
-#include "platform/wayland/notified_idle_time.h"
+#include "platform/desktop/notified_idle_time.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_event_thread.h"
 #include "platform/wayland/wayland_idle_notification.h"

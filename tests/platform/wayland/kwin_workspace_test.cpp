@@ -11,7 +11,7 @@
 #include "kwin_session.h"
 #include "platform/activity_monitor_scenario.h"
 #include "platform/desktop/application_identities.h"
-#include "platform/wayland/notified_idle_time.h"
+#include "platform/desktop/notified_idle_time.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_idle_notification.h"
 #include "platform/wayland/wayland_workspace.h"

@@ -1,4 +1,4 @@
-#include "platform/wayland/notified_idle_time.h"
+#include "platform/desktop/notified_idle_time.h"
 
 #include <gtest/gtest.h>
 
