@@ -2,9 +2,10 @@
 // monitor and the session context engine on the X11 or the Wayland
 // workspace, on the Qt event loop, for NOEDA_FOOTPRINT_SECONDS (60 unless
 // set) of wall time. The X11 run needs an X display with an EWMH window
-// manager in $DISPLAY (Xvfb and openbox will do), the Wayland one a wlroots
-// compositor in $WAYLAND_DISPLAY (a headless sway will do); each skips
-// without its display. Targets: under 18 ms of CPU per minute, under 20 MB.
+// manager in $DISPLAY (Xvfb and openbox will do), the Wayland one a
+// compositor with a window list in $WAYLAND_DISPLAY (a headless sway will
+// do; KWin lists its windows only to a program its desktop entry names);
+// each skips without its display. Targets: under 18 ms of CPU per minute, under 20 MB.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
