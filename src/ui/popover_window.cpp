@@ -27,6 +27,13 @@ namespace {
 
 const QUrl rootView(QStringLiteral("qrc:/qt-project.org/imports/Noeda/RootPopoverView.qml"));
 
+// A toggle this soon after the popover closed on losing the focus comes
+// from the same click: the panel item's, whose press took the focus and
+// whose activation follows over the bus.
+constexpr auto sameClick = std::chrono::milliseconds(500);
+
+bool onWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
 // The top left corner that puts the popover centred under the point, moved
 // inside the area as far as needed; a bottom panel's point thus ends up
 // under the popover instead of above it.
@@ -64,6 +71,11 @@ void PopoverWindow::toggle(std::optional<QPoint> near) {
   if (isShown()) {
     close();
     return;
+  }
+  if (deactivatedAt_) {
+    const bool sameClickClosedIt = std::chrono::steady_clock::now() - *deactivatedAt_ < sameClick;
+    deactivatedAt_.reset();
+    if (sameClickClosedIt) return;
   }
   if (!near) {
     const QPoint pointer = QCursor::pos();
@@ -108,8 +120,22 @@ void PopoverWindow::make() {
       debugLog("popover: " + error.toString().toStdString());
   }
   view_->installEventFilter(this);
+  if (onWayland()) closeWhenDeactivated();
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   if (x11 && !x11_) x11_ = std::make_unique<X11PopoverHints>(x11->connection());
+}
+
+// Closed later, not in the window's own signal: the window goes with it.
+void PopoverWindow::closeWhenDeactivated() {
+  QQuickView* view = view_.get();
+  connect(view, &QWindow::activeChanged, this, [this, view] {
+    if (view != view_.get() || view->isActive() || !view->isVisible()) return;
+    QTimer::singleShot(0, this, [this, view] {
+      if (view != view_.get() || view->isActive() || !isShown()) return;
+      deactivatedAt_ = std::chrono::steady_clock::now();
+      close();
+    });
+  });
 }
 
 void PopoverWindow::show(QPoint near) {

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QSize>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,8 +22,12 @@ class PreferencesPresenter;
 
 // The popover: a frameless window of 380 x 460 holding RootPopoverView,
 // kept out of the taskbar and the pager. The window and its QML engine are
-// made at each opening and let go at each closing. Only toggle() closes it:
-// a click elsewhere leaves it open.
+// made at each opening and let go at each closing. On X11 only toggle()
+// closes it: a click elsewhere leaves it open, kept above the others. On
+// Wayland the compositor places it and may stack the next focused window
+// over it, so it also closes when it stops being the active window; the
+// click on the panel item that took the focus from it then does not open
+// it again.
 class PopoverWindow : public QObject {
   Q_OBJECT
 
@@ -64,12 +69,16 @@ class PopoverWindow : public QObject {
   void make();
   void show(QPoint near);
   void close();
+  void closeWhenDeactivated();
 
   PreferencesPresenter& preferences_;
   DashboardFactory makeDashboard_;
   BrowserConnectionsPresenter* browsers_ = nullptr;
   std::unique_ptr<QQuickView> view_;
   std::unique_ptr<X11PopoverHints> x11_;
+  // When it last closed on losing the focus; none while that has not
+  // happened.
+  std::optional<std::chrono::steady_clock::time_point> deactivatedAt_;
 };
 
 }  // namespace noeda::ui
