@@ -93,6 +93,16 @@ int runTray(int argc, char** argv, std::optional<std::string>& restartInto) {
   const InstanceLock lock = InstanceLock::acquire(InstanceLock::userFolders());
   if (lock.outcome() == InstanceLock::Outcome::heldByAnother) return handOver(argc, argv);
 
+  // The views draw on the software scene graph, yet Qt's Wayland platform
+  // loads its EGL buffer integration at the first window only to ask
+  // whether it may draw window decorations: some 50 MB kept all day. The
+  // popover has none, and the compositor decorates the preferences where it
+  // offers to. A user's own choice of either variable stands.
+  if (noeda::hasDesktopSession(std::nullopt, noeda::environmentVariable("WAYLAND_DISPLAY")) &&
+      !noeda::environmentVariable("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION") &&
+      !noeda::environmentVariable("QT_WAYLAND_DISABLE_WINDOWDECORATION")) {
+    qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
+  }
   QApplication application(argc, argv);
   // Closing the preferences window never ends the program.
   QApplication::setQuitOnLastWindowClosed(false);
