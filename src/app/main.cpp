@@ -96,9 +96,11 @@ int runTray(int argc, char** argv, std::optional<std::string>& restartInto) {
   // The views draw on the software scene graph, yet Qt's Wayland platform
   // loads its EGL buffer integration at the first window only to ask
   // whether it may draw window decorations: some 50 MB kept all day. The
-  // popover has none, and the compositor decorates the preferences where it
-  // offers to. A user's own choice of either variable stands.
+  // popover has none, and most compositors decorate the preferences
+  // themselves; GNOME does not, and without Qt's the window would have no
+  // title bar. A user's own choice of either variable stands.
   if (noeda::hasDesktopSession(std::nullopt, noeda::environmentVariable("WAYLAND_DISPLAY")) &&
+      !qgetenv("XDG_CURRENT_DESKTOP").split(':').contains("GNOME") &&
       !noeda::environmentVariable("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION") &&
       !noeda::environmentVariable("QT_WAYLAND_DISABLE_WINDOWDECORATION")) {
     qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
