@@ -80,6 +80,7 @@ struct Desktop {
     const std::string root = folder.path().string();
     return {{"WAYLAND_DISPLAY", sway->socketPath()},
             {"XDG_SESSION_TYPE", "wayland"},
+            {"XDG_CURRENT_DESKTOP", "sway"},
             {"DISPLAY", ""},
             {"QT_QPA_PLATFORM", ""},
             {"QT_WAYLAND_DISABLE_WINDOWDECORATION", ""},

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -96,6 +98,7 @@ class NoedaWaylandPopoverTest : public testing::Test {
   test::Environment environment() const {
     return {{"WAYLAND_DISPLAY", sway_->socketPath()},
             {"XDG_SESSION_TYPE", "wayland"},
+            {"XDG_CURRENT_DESKTOP", "sway"},
             {"DISPLAY", ""},
             {"QT_QPA_PLATFORM", ""},
             {"QT_WAYLAND_DISABLE_WINDOWDECORATION", ""},
@@ -155,6 +158,12 @@ TEST_F(NoedaWaylandPopoverTest, PopoverIsANativeToplevelThatClosesWhenAnotherWin
   EXPECT_EQ(window->shell, "xdg_shell");
   EXPECT_EQ(window->width, 380);
   EXPECT_EQ(window->height, 460);
+  // Drawn on the software scene graph into shared memory: Qt's EGL buffer
+  // integration, some 50 MB, stays out of the process.
+  std::ifstream maps("/proc/" + std::to_string(program_->pid()) + "/maps");
+  const std::string mapped((std::istreambuf_iterator<char>(maps)),
+                           std::istreambuf_iterator<char>());
+  EXPECT_FALSE(contains(mapped, "wayland-graphics-integration-client"));
 
   ASSERT_TRUE(sway_->startClient("org.example.Other", "Other"));
   EXPECT_TRUE(waitUntil([&] { return !popover(); }, 10s)) << "the popover stayed open";
