@@ -140,7 +140,8 @@ void PopoverWindow::closeWhenDeactivated() {
 
 void PopoverWindow::show(QPoint near) {
   view_->setPosition(placeUnder(near, contentSize, availableAreaAt(near)));
-  const auto window = static_cast<std::uint32_t>(view_->winId());
+  // Only X11 has the window ids the hints take.
+  const auto window = x11_ ? static_cast<std::uint32_t>(view_->winId()) : 0;
   if (x11_) x11_->skipTaskbarAndPagerBeforeMapping(window);
   view_->show();
   view_->raise();
