@@ -21,6 +21,7 @@
 #include "app/screenshot_run.h"
 #include "app/script_modes.h"
 #include "app/termination_signals.h"
+#include "app/workspace_choice.h"
 #include "runtime/environment.h"
 
 namespace {
@@ -100,7 +101,7 @@ int runTray(int argc, char** argv, std::optional<std::string>& restartInto) {
   // themselves; GNOME does not, and without Qt's the window would have no
   // title bar. A user's own choice of either variable stands.
   if (noeda::hasDesktopSession(std::nullopt, noeda::environmentVariable("WAYLAND_DISPLAY")) &&
-      !qgetenv("XDG_CURRENT_DESKTOP").split(':').contains("GNOME") &&
+      !noeda::desktopNamesGnome(noeda::environmentVariable("XDG_CURRENT_DESKTOP").value_or("")) &&
       !noeda::environmentVariable("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION") &&
       !noeda::environmentVariable("QT_WAYLAND_DISABLE_WINDOWDECORATION")) {
     qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");

@@ -7,7 +7,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -53,13 +52,6 @@ std::optional<SwayWindow> findWindow(const QJsonObject& node, const QString& app
     }
   }
   return std::nullopt;
-}
-
-// What the program leaks still fails the sanitizer build; the system
-// libraries' own leaks do not.
-std::string leakOptions() {
-  const char* options = std::getenv("LSAN_OPTIONS");
-  return std::string(options ? options : "") + ":suppressions=" NOEDA_THIRD_PARTY_LEAKS;
 }
 
 class NoedaWaylandPopoverTest : public testing::Test {
@@ -109,7 +101,7 @@ class NoedaWaylandPopoverTest : public testing::Test {
             {"XDG_CONFIG_HOME", (folder_.path() / "config").string()},
             {"XDG_RUNTIME_DIR", runtime().string()},
             {"NOEDA_DEBUG", ""},
-            {"LSAN_OPTIONS", leakOptions()},
+            {"LSAN_OPTIONS", test::programLeakOptions()},
             {"https_proxy", test::kClosedLoopback},
             {"HTTPS_PROXY", test::kClosedLoopback},
             {"all_proxy", test::kClosedLoopback}};
