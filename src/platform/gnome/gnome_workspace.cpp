@@ -29,22 +29,11 @@ bool meansNoExtension(const QDBusError& error) {
 
 }  // namespace
 
-struct GnomeWorkspace::Observers {
-  uint64_t nextID = 0;
-  std::map<uint64_t, ActivationObserver> byID;
-
-  void notify(const std::optional<RunningApplication>& application) {
-    // A copy: an observer may unsubscribe itself or another.
-    const auto current = byID;
-    for (const auto& [id, observer] : current) observer(application);
-  }
-};
-
 GnomeWorkspace::GnomeWorkspace(QDBusConnection sessionBus, ApplicationIdentities& identities)
     : connection_(std::move(sessionBus)),
       identities_(identities),
       idleTime_(connection_),
-      observers_(std::make_shared<Observers>()) {
+      observers_(std::make_shared<ActivationObservers>()) {
   if (!connection_.isConnected()) {
     debugLog("gnome: no session bus, so no windows are seen");
     return;
@@ -67,7 +56,7 @@ GnomeWorkspace::GnomeWorkspace(QDBusConnection sessionBus, ApplicationIdentities
   if (owner.isValid()) adoptOwner(owner.value());
 }
 
-GnomeWorkspace::~GnomeWorkspace() { observers_->byID.clear(); }
+GnomeWorkspace::~GnomeWorkspace() { observers_->close(); }
 
 void GnomeWorkspace::onExtensionMissing(std::function<void()> callback) {
   extensionMissing_ = std::move(callback);
@@ -209,11 +198,7 @@ std::vector<RunningApplication> GnomeWorkspace::runningApplications() {
 double GnomeWorkspace::secondsSinceLastEvent(InputEvent) { return idleTime_.seconds(); }
 
 Subscription GnomeWorkspace::observeActivation(ActivationObserver observer) {
-  const uint64_t id = observers_->nextID++;
-  observers_->byID.emplace(id, std::move(observer));
-  return Subscription([weak = std::weak_ptr<Observers>(observers_), id] {
-    if (auto observers = weak.lock()) observers->byID.erase(id);
-  });
+  return ActivationObservers::add(observers_, std::move(observer));
 }
 
 }  // namespace noeda

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/desktop/activation_observers.h"
 #include "platform/desktop/application_identities.h"
 #include "platform/gnome/mutter_idle_time.h"
 #include "platform/gnome/shell_window.h"
@@ -60,8 +61,6 @@ class GnomeWorkspace final : public QObject, public Workspace {
   void shellOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
 
  private:
-  struct Observers;
-
   void adoptOwner(const QString& owner);
   void stateArrived(QDBusPendingCallWatcher* call, const QString& owner);
   bool fromShell(const QDBusMessage& message) const;
@@ -79,7 +78,7 @@ class GnomeWorkspace final : public QObject, public Workspace {
   std::optional<ShellWindow> focus_;
   std::vector<ShellWindow> windows_;
   std::optional<RunningApplication> lastActivated_;
-  std::shared_ptr<Observers> observers_;
+  std::shared_ptr<ActivationObservers> observers_;
 };
 
 }  // namespace noeda

@@ -15,25 +15,6 @@
 
 namespace noeda {
 
-// Shared with the tasks in the main queue and with the subscriptions, so
-// either may outlive the workspace.
-struct WaylandWorkspace::Observers {
-  std::mutex mutex;
-  bool closed = false;
-  uint64_t nextID = 0;
-  std::map<uint64_t, ActivationObserver> byID;
-
-  void notify(const std::optional<RunningApplication>& application) {
-    std::vector<ActivationObserver> current;
-    {
-      std::lock_guard lock(mutex);
-      if (closed) return;
-      for (const auto& [id, observer] : byID) current.push_back(observer);
-    }
-    for (const auto& observer : current) observer(application);
-  }
-};
-
 WaylandWorkspace::WaylandWorkspace(Scheduler& scheduler, ApplicationIdentities& identities)
     : WaylandWorkspace(scheduler, identities, Options{}) {}
 
@@ -41,7 +22,7 @@ WaylandWorkspace::WaylandWorkspace(Scheduler& scheduler, ApplicationIdentities& 
                                    Options options)
     : scheduler_(scheduler),
       identities_(identities),
-      observers_(std::make_shared<Observers>()),
+      observers_(std::make_shared<ActivationObservers>()),
       idleTime_(std::make_unique<NotifiedIdleTime>(options.idleResolution)),
       connection_(std::make_unique<WaylandConnection>(options.displayName)) {
   if (!connection_->ok()) return;
@@ -68,11 +49,7 @@ WaylandWorkspace::WaylandWorkspace(Scheduler& scheduler, ApplicationIdentities& 
 
 WaylandWorkspace::~WaylandWorkspace() {
   eventThread_.reset();
-  {
-    std::lock_guard lock(observers_->mutex);
-    observers_->closed = true;
-    observers_->byID.clear();
-  }
+  observers_->close();
   idleNotification_.reset();
   windows_.reset();
 }
@@ -116,19 +93,7 @@ double WaylandWorkspace::secondsSinceLastEvent(InputEvent) {
 }
 
 Subscription WaylandWorkspace::observeActivation(ActivationObserver observer) {
-  uint64_t id = 0;
-  {
-    std::lock_guard lock(observers_->mutex);
-    if (observers_->closed) return {};
-    id = observers_->nextID++;
-    observers_->byID.emplace(id, std::move(observer));
-  }
-  return Subscription([weak = std::weak_ptr<Observers>(observers_), id] {
-    if (auto observers = weak.lock()) {
-      std::lock_guard lock(observers->mutex);
-      observers->byID.erase(id);
-    }
-  });
+  return ActivationObservers::add(observers_, std::move(observer));
 }
 
 void WaylandWorkspace::frontChanged(const std::optional<WaylandWindowList::Window>& window) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/activation_observers.h"
 #include "platform/desktop/application_identities.h"
 #include "platform/wayland/wayland_window_list.h"
 #include "runtime/scheduler.h"
@@ -66,14 +67,12 @@ class WaylandWorkspace final : public Workspace {
   bool hasIdleNotification() const;
 
  private:
-  struct Observers;
-
   RunningApplication identify(const WaylandWindowList::Window& window);
   void frontChanged(const std::optional<WaylandWindowList::Window>& window);
 
   Scheduler& scheduler_;
   ApplicationIdentities& identities_;
-  std::shared_ptr<Observers> observers_;
+  std::shared_ptr<ActivationObservers> observers_;
   std::unique_ptr<NotifiedIdleTime> idleTime_;
   std::unique_ptr<WaylandConnection> connection_;
   std::unique_ptr<WaylandWindowList> windows_;

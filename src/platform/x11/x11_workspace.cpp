@@ -13,25 +13,6 @@
 
 namespace noeda {
 
-// Shared with the tasks in the main queue and with the subscriptions, so
-// either may outlive the workspace.
-struct X11Workspace::Observers {
-  std::mutex mutex;
-  bool closed = false;
-  uint64_t nextID = 0;
-  std::map<uint64_t, ActivationObserver> byID;
-
-  void notify(const std::optional<RunningApplication>& application) {
-    std::vector<ActivationObserver> current;
-    {
-      std::lock_guard lock(mutex);
-      if (closed) return;
-      for (const auto& [id, observer] : byID) current.push_back(observer);
-    }
-    for (const auto& observer : current) observer(application);
-  }
-};
-
 X11Workspace::X11Workspace(Scheduler& scheduler, ApplicationIdentities& identities,
                            const std::string& displayName)
     : scheduler_(scheduler),
@@ -39,7 +20,7 @@ X11Workspace::X11Workspace(Scheduler& scheduler, ApplicationIdentities& identiti
       connection_(std::make_unique<X11Connection>(displayName)),
       eventConnection_(std::make_unique<X11Connection>(displayName)),
       idleTime_(std::make_unique<X11IdleTime>(*connection_)),
-      observers_(std::make_shared<Observers>()) {
+      observers_(std::make_shared<ActivationObservers>()) {
   if (!connection_->ok() || !eventConnection_->ok()) return;
   // The application in front at start is no switch when the window manager
   // announces it again.
@@ -50,9 +31,7 @@ X11Workspace::X11Workspace(Scheduler& scheduler, ApplicationIdentities& identiti
 
 X11Workspace::~X11Workspace() {
   eventThread_.reset();
-  std::lock_guard lock(observers_->mutex);
-  observers_->closed = true;
-  observers_->byID.clear();
+  observers_->close();
 }
 
 bool X11Workspace::connected() const { return connection_->ok(); }
@@ -87,19 +66,7 @@ double X11Workspace::secondsSinceLastEvent(InputEvent event) {
 }
 
 Subscription X11Workspace::observeActivation(ActivationObserver observer) {
-  uint64_t id = 0;
-  {
-    std::lock_guard lock(observers_->mutex);
-    if (observers_->closed) return {};
-    id = observers_->nextID++;
-    observers_->byID.emplace(id, std::move(observer));
-  }
-  return Subscription([weak = std::weak_ptr<Observers>(observers_), id] {
-    if (auto observers = weak.lock()) {
-      std::lock_guard lock(observers->mutex);
-      observers->byID.erase(id);
-    }
-  });
+  return ActivationObservers::add(observers_, std::move(observer));
 }
 
 void X11Workspace::activeWindowChanged() {

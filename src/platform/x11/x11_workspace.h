@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/activation_observers.h"
 #include "platform/desktop/application_identities.h"
 #include "runtime/scheduler.h"
 #include "tracking/workspace.h"
@@ -47,8 +48,6 @@ class X11Workspace final : public Workspace {
   bool connected() const;
 
  private:
-  struct Observers;
-
   std::optional<RunningApplication> queryFrontmost(X11Connection& connection);
   void activeWindowChanged();
 
@@ -59,7 +58,7 @@ class X11Workspace final : public Workspace {
   // The event thread's alone: its events and the queries it makes.
   std::unique_ptr<X11Connection> eventConnection_;
   std::unique_ptr<X11IdleTime> idleTime_;
-  std::shared_ptr<Observers> observers_;
+  std::shared_ptr<ActivationObservers> observers_;
   // Touched only by the event thread (and by the constructor before it runs).
   std::optional<RunningApplication> lastActivated_;
   // Last member: stops before anything it uses goes away.
