@@ -188,15 +188,17 @@ CommandResult runCommand(const std::vector<std::string>& argv, const Environment
   return result;
 }
 
-bool onPath(const std::string& program) {
+std::string pathOf(const std::string& program) {
   const char* path = std::getenv("PATH");
   std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
   std::string folder;
   while (std::getline(folders, folder, ':')) {
     if (folder.empty()) continue;
-    if (access((folder + "/" + program).c_str(), X_OK) == 0) return true;
+    if (access((folder + "/" + program).c_str(), X_OK) == 0) return folder + "/" + program;
   }
-  return false;
+  return {};
 }
+
+bool onPath(const std::string& program) { return !pathOf(program).empty(); }
 
 }  // namespace noeda::test

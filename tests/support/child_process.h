@@ -64,7 +64,22 @@ struct CommandResult {
 CommandResult runCommand(const std::vector<std::string>& argv, const Environment& environment = {},
                          std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
+// Where `program` is found as an executable in a folder of PATH; empty
+// when it is not.
+std::string pathOf(const std::string& program);
 // Whether `program` is an executable in a folder of PATH.
 bool onPath(const std::string& program);
+
+// Checks `predicate` every 20 ms until it holds or `timeout` passes; whether
+// it holds at the end.
+template <typename Predicate>
+bool waitFor(Predicate predicate, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  do {
+    if (predicate()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  } while (std::chrono::steady_clock::now() < deadline);
+  return predicate();
+}
 
 }  // namespace noeda::test

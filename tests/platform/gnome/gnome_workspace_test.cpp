@@ -15,6 +15,7 @@
 
 #include "../dbus/core_application.h"
 #include "gnome_session.h"
+#include "gnome_test_support.h"
 #include "platform/activity_monitor_scenario.h"
 
 namespace noeda {
@@ -23,15 +24,8 @@ namespace {
 using namespace std::chrono_literals;
 using test::GnomeSession;
 
-// Processes the bus's messages until `done` holds or the time is up.
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    std::this_thread::sleep_for(10ms);
-  }
-  return true;
+  return test::processEventsUntil(done, timeout);
 }
 
 std::optional<std::string> bundle(const std::optional<RunningApplication>& application) {

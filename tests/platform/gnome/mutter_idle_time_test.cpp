@@ -14,6 +14,7 @@
 
 #include "../dbus/core_application.h"
 #include "gnome_session.h"
+#include "gnome_test_support.h"
 
 namespace noeda {
 namespace {
@@ -21,66 +22,13 @@ namespace {
 using namespace std::chrono_literals;
 using test::GnomeSession;
 
-const QString kRemoteDesktop = QStringLiteral("org.gnome.Mutter.RemoteDesktop");
-
-// Processes the bus's messages until `done` holds or the time is up.
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    std::this_thread::sleep_for(10ms);
-  }
-  return true;
+  return test::processEventsUntil(done, timeout);
 }
 
 void pump(std::chrono::milliseconds duration) {
   waitUntil([] { return false; }, duration);
 }
-
-// Input as a remote-desktop client sends it: Mutter's own way in for input
-// on a headless monitor. The session lasts as long as the connection that
-// made it.
-class InjectedInput {
- public:
-  explicit InjectedInput(const std::string& address)
-      : connection_(QDBusConnection::connectToBus(QString::fromStdString(address),
-                                                  QStringLiteral("noeda_injected_input"))) {
-    const QDBusMessage created = connection_.call(QDBusMessage::createMethodCall(
-        kRemoteDesktop, QStringLiteral("/org/gnome/Mutter/RemoteDesktop"), kRemoteDesktop,
-        QStringLiteral("CreateSession")));
-    if (created.type() != QDBusMessage::ReplyMessage) {
-      error_ = created.errorMessage().toStdString();
-      return;
-    }
-    session_ = created.arguments().value(0).value<QDBusObjectPath>().path();
-    const QDBusMessage started = call(QStringLiteral("Start"), {});
-    if (started.type() != QDBusMessage::ReplyMessage) error_ = started.errorMessage().toStdString();
-  }
-  ~InjectedInput() {
-    if (!session_.isEmpty()) call(QStringLiteral("Stop"), {});
-    QDBusConnection::disconnectFromBus(QStringLiteral("noeda_injected_input"));
-  }
-
-  const std::optional<std::string>& error() const { return error_; }
-
-  bool movePointer() {
-    return call(QStringLiteral("NotifyPointerMotionRelative"), {5.0, 3.0}).type() ==
-           QDBusMessage::ReplyMessage;
-  }
-
- private:
-  QDBusMessage call(const QString& member, const QVariantList& arguments) {
-    QDBusMessage message = QDBusMessage::createMethodCall(
-        kRemoteDesktop, session_, QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session"), member);
-    message.setArguments(arguments);
-    return connection_.call(message);
-  }
-
-  QDBusConnection connection_;
-  QString session_;
-  std::optional<std::string> error_;
-};
 
 class MutterIdleTimeTest : public ::testing::Test {
  protected:
@@ -106,7 +54,7 @@ class MutterIdleTimeTest : public ::testing::Test {
   }
 
   bool moveThePointer() {
-    InjectedInput input(session_->busAddress());
+    test::RemoteDesktopInput input(session_->busAddress());
     if (input.error()) {
       ADD_FAILURE() << *input.error() << "\n" << session_->log();
       return false;

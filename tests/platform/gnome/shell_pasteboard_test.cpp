@@ -18,6 +18,7 @@
 
 #include "../dbus/core_application.h"
 #include "gnome_session.h"
+#include "gnome_test_support.h"
 #include "support/child_process.h"
 
 namespace noeda {
@@ -26,58 +27,11 @@ namespace {
 using namespace std::chrono_literals;
 using test::GnomeSession;
 
-const QString kRemoteDesktop = QStringLiteral("org.gnome.Mutter.RemoteDesktop");
 const QString kProgramName = QStringLiteral("com.noeda.Noeda");
 
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    std::this_thread::sleep_for(10ms);
-  }
-  return true;
+  return test::processEventsUntil(done, timeout);
 }
-
-// The headless seat has no keyboard, and a client without one cannot read
-// the clipboard; a remote-desktop session gives it one while it lasts.
-class SeatKeyboard {
- public:
-  explicit SeatKeyboard(const std::string& address)
-      : connection_(QDBusConnection::connectToBus(QString::fromStdString(address), kName)) {
-    const QDBusMessage created = connection_.call(QDBusMessage::createMethodCall(
-        kRemoteDesktop, QStringLiteral("/org/gnome/Mutter/RemoteDesktop"), kRemoteDesktop,
-        QStringLiteral("CreateSession")));
-    session_ = created.arguments().value(0).value<QDBusObjectPath>().path();
-    started_ =
-        !session_.isEmpty() && call(QStringLiteral("Start")).type() == QDBusMessage::ReplyMessage;
-    // Mutter adds the keyboard to the seat at its first key: a Shift, which
-    // types nothing.
-    for (const bool pressed : {true, false}) {
-      started_ =
-          started_ && call(QStringLiteral("NotifyKeyboardKeysym"), {kShift, pressed}).type() ==
-                          QDBusMessage::ReplyMessage;
-    }
-  }
-  ~SeatKeyboard() {
-    if (started_) call(QStringLiteral("Stop"));
-    QDBusConnection::disconnectFromBus(kName);
-  }
-  bool started() const { return started_; }
-
- private:
-  static inline const QString kName = QStringLiteral("noeda_seat_keyboard");
-  static constexpr uint kShift = 0xffe1;
-  QDBusMessage call(const QString& member, const QVariantList& arguments = {}) {
-    QDBusMessage message = QDBusMessage::createMethodCall(
-        kRemoteDesktop, session_, QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session"), member);
-    message.setArguments(arguments);
-    return connection_.call(message);
-  }
-  QDBusConnection connection_;
-  QString session_;
-  bool started_ = false;
-};
 
 struct RecordingPasteboard final : Pasteboard {
   explicit RecordingPasteboard(std::vector<std::string>& texts) : texts(texts) {}
@@ -99,8 +53,11 @@ class ShellPasteboardTest : public ::testing::Test {
                                              kProgramConnection);
     // The program's own name, as the program registers it.
     ASSERT_TRUE(program_->registerService(kProgramName));
+    // The headless seat has no keyboard, and a client without one cannot
+    // read the clipboard; a remote-desktop session gives it one.
     keyboard_.emplace(session_->busAddress());
-    ASSERT_TRUE(keyboard_->started()) << session_->log();
+    ASSERT_FALSE(keyboard_->error()) << *keyboard_->error() << session_->log();
+    ASSERT_TRUE(keyboard_->tapShift()) << session_->log();
   }
   void TearDown() override {
     keyboard_.reset();
@@ -123,7 +80,7 @@ class ShellPasteboardTest : public ::testing::Test {
   static inline const QString kProgramConnection = QStringLiteral("noeda_program");
   std::optional<GnomeSession> session_;
   std::optional<QDBusConnection> program_;
-  std::optional<SeatKeyboard> keyboard_;
+  std::optional<test::RemoteDesktopInput> keyboard_;
   std::vector<std::string> fallenBack_;
 };
 

@@ -24,28 +24,6 @@ using namespace std::chrono_literals;
 
 constexpr const char* kSocket = "noeda-kwin";
 
-template <typename Predicate>
-bool waitFor(Predicate predicate, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  do {
-    if (predicate()) return true;
-    std::this_thread::sleep_for(20ms);
-  } while (std::chrono::steady_clock::now() < deadline);
-  return predicate();
-}
-
-std::string pathOf(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
-  std::string folder;
-  while (std::getline(folders, folder, ':')) {
-    if (!folder.empty() && access((folder + "/" + program).c_str(), X_OK) == 0) {
-      return folder + "/" + program;
-    }
-  }
-  return {};
-}
-
 }  // namespace
 
 // A connection of the test's own to KWin, as trusted as the workspace under

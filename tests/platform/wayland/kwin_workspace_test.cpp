@@ -15,13 +15,17 @@
 #include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_idle_notification.h"
 #include "platform/wayland/wayland_workspace.h"
+#include "platform/workspace_test_helpers.h"
 #include "runtime/manual_scheduler.h"
 
 namespace noeda {
 namespace {
 
 using namespace std::chrono_literals;
+using test::idOf;
 using test::KWinSession;
+using test::lists;
+using test::pumpUntil;
 
 // As under sway: a desktop entry whose ID the category tables know (a code
 // editor) names the notes window's app_id as its StartupWMClass; the
@@ -34,27 +38,6 @@ constexpr const char* utilityID = "org.noeda.Utility";
 constexpr const char* utilityName = "Noeda Utility";
 constexpr const char* terminalAppID = "noedaterm";
 const RunningApplication terminal{"noeda_wayland_test_client", terminalAppID, true};
-
-template <typename Predicate>
-bool pumpUntil(ManualScheduler& scheduler, Predicate predicate,
-               std::chrono::milliseconds timeout = 10s) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    scheduler.runUntilIdle();
-    if (predicate()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(10ms);
-  }
-}
-
-bool lists(const std::vector<RunningApplication>& applications, const std::string& id) {
-  return std::any_of(applications.begin(), applications.end(),
-                     [&](const RunningApplication& app) { return app.bundleIdentifier == id; });
-}
-
-std::optional<std::string> idOf(const std::optional<RunningApplication>& application) {
-  return application ? application->bundleIdentifier : std::nullopt;
-}
 
 // One headless KWin per test program with a notes window and two windows of
 // one terminal application.

@@ -21,16 +21,6 @@ using namespace std::chrono_literals;
 
 constexpr const char* kUser = "nobody";
 
-template <typename Predicate>
-bool waitFor(Predicate predicate, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  do {
-    if (predicate()) return true;
-    std::this_thread::sleep_for(20ms);
-  } while (std::chrono::steady_clock::now() < deadline);
-  return predicate();
-}
-
 // The first entry of the folder whose name starts with `prefix` and that
 // is a socket.
 std::string findSocket(const std::string& folder, const std::string& prefix) {

@@ -12,6 +12,7 @@
 
 #include "platform/activity_monitor_scenario.h"
 #include "platform/desktop/application_identities.h"
+#include "platform/workspace_test_helpers.h"
 #include "runtime/manual_scheduler.h"
 #include "sway_session.h"
 
@@ -19,6 +20,9 @@ namespace noeda {
 namespace {
 
 using namespace std::chrono_literals;
+using test::idOf;
+using test::lists;
+using test::pumpUntil;
 using test::SwaySession;
 
 // A desktop entry whose ID the category tables know (a code editor), naming
@@ -30,27 +34,6 @@ constexpr const char* notesAppID = "noeda-notes";
 constexpr const char* utilityID = "org.noeda.Utility";
 constexpr const char* utilityName = "Noeda Utility";
 constexpr const char* terminalAppID = "noedaterm";
-
-template <typename Predicate>
-bool pumpUntil(ManualScheduler& scheduler, Predicate predicate,
-               std::chrono::milliseconds timeout = 10s) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    scheduler.runUntilIdle();
-    if (predicate()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(10ms);
-  }
-}
-
-bool lists(const std::vector<RunningApplication>& applications, const std::string& id) {
-  return std::any_of(applications.begin(), applications.end(),
-                     [&](const RunningApplication& app) { return app.bundleIdentifier == id; });
-}
-
-std::optional<std::string> idOf(const std::optional<RunningApplication>& application) {
-  return application ? application->bundleIdentifier : std::nullopt;
-}
 
 // One headless sway per test program with a notes window and two windows
 // of one terminal application.

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/desktop/application_identities.h"
+#include "platform/workspace_test_helpers.h"
 #include "platform/x11/x11_workspace.h"
 #include "runtime/manual_scheduler.h"
 #include "x11_session.h"
@@ -36,19 +37,6 @@ inline constexpr const char* utilityEntry =
     "Name=Noeda Utility\n"
     "Exec=noeda-utility\n"
     "StartupWMClass=NoedaUtility\n";
-
-// Pumps the main queue until the condition holds or the deadline passes.
-template <typename Predicate>
-bool pumpUntil(ManualScheduler& scheduler, Predicate predicate,
-               std::chrono::milliseconds timeout = 10s) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    scheduler.runUntilIdle();
-    if (predicate()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(10ms);
-  }
-}
 
 // One display per test program: Xvfb, openbox, two terminals of one
 // application and two that temporary desktop entries name.

@@ -13,21 +13,7 @@
 
 namespace noeda::test {
 
-namespace {
-
 using namespace std::chrono_literals;
-
-template <typename Predicate>
-bool waitFor(Predicate predicate, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  do {
-    if (predicate()) return true;
-    std::this_thread::sleep_for(20ms);
-  } while (std::chrono::steady_clock::now() < deadline);
-  return predicate();
-}
-
-}  // namespace
 
 std::unique_ptr<X11Session> X11Session::start(bool withWindowManager, std::string* whyNot) {
   std::vector<std::string> tools = {"Xvfb", "xdotool", "xterm", "xprop"};
