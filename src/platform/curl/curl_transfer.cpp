@@ -1,8 +1,6 @@
 #include "platform/curl/curl_transfer.h"
 
 #include <curl/curl.h>
-#include <pthread.h>
-#include <signal.h>
 
 #include <algorithm>
 #include <cctype>
@@ -15,6 +13,7 @@
 #include <mutex>
 
 #include "model/app_version.h"
+#include "platform/posix/broken_pipe_block.h"
 #include "runtime/log.h"
 
 namespace noeda {
@@ -39,38 +38,6 @@ struct UrlDeleter {
 using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
 using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
-
-// With CURLOPT_NOSIGNAL curl leaves SIGPIPE to us, and OpenSSL can still
-// write to a socket the server has closed. Blocking the signal on this thread
-// for the exchange and taking back any SIGPIPE it raised keeps a dropped
-// connection from killing the program, without touching other threads.
-class SigpipeBlock {
- public:
-  SigpipeBlock() {
-    sigemptyset(&pipeOnly_);
-    sigaddset(&pipeOnly_, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipeOnly_, &previous_);
-    sigset_t pending;
-    sigemptyset(&pending);
-    sigpending(&pending);
-    wasPending_ = sigismember(&pending, SIGPIPE) == 1;
-  }
-  ~SigpipeBlock() {
-    if (!wasPending_) {
-      const timespec noWait{};
-      while (sigtimedwait(&pipeOnly_, nullptr, &noWait) == SIGPIPE) {
-      }
-    }
-    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-  }
-  SigpipeBlock(const SigpipeBlock&) = delete;
-  SigpipeBlock& operator=(const SigpipeBlock&) = delete;
-
- private:
-  sigset_t pipeOnly_{};
-  sigset_t previous_{};
-  bool wasPending_ = false;
-};
 
 // Collects setopt results so one failed option (an old libcurl without the
 // https-only switch, say) fails the exchange instead of running without it.
@@ -290,7 +257,9 @@ std::optional<long> performTransfer(const HttpRequest& request,
 
   CURLcode result;
   {
-    const SigpipeBlock sigpipeBlock;
+    // With CURLOPT_NOSIGNAL curl leaves SIGPIPE to us, and OpenSSL can
+    // still write to a socket the server has closed.
+    const BrokenPipeBlock brokenPipeBlock;
     result = curl_easy_perform(handle.get());
   }
   if (receiver.overLimit()) {

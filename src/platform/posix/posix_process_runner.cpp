@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "model/utf8.h"
+#include "platform/posix/broken_pipe_block.h"
 
 extern char** environ;
 
@@ -155,39 +156,6 @@ struct OutputBuffer {
     }
     text.append(data, size);
   }
-};
-
-// A child that exits, or closes its standard input, before reading all of
-// it makes the next write raise SIGPIPE on the writing thread. Blocked here
-// for the run, the write fails with EPIPE instead, and a SIGPIPE it left
-// pending is taken back, so it never reaches the program; other threads are
-// untouched.
-class BrokenPipeBlock {
- public:
-  BrokenPipeBlock() {
-    sigemptyset(&pipeOnly_);
-    sigaddset(&pipeOnly_, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipeOnly_, &previous_);
-    sigset_t pending;
-    sigemptyset(&pending);
-    sigpending(&pending);
-    wasPending_ = sigismember(&pending, SIGPIPE) == 1;
-  }
-  ~BrokenPipeBlock() {
-    if (!wasPending_) {
-      const timespec noWait{};
-      while (sigtimedwait(&pipeOnly_, nullptr, &noWait) == SIGPIPE) {
-      }
-    }
-    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-  }
-  BrokenPipeBlock(const BrokenPipeBlock&) = delete;
-  BrokenPipeBlock& operator=(const BrokenPipeBlock&) = delete;
-
- private:
-  sigset_t pipeOnly_{};
-  sigset_t previous_{};
-  bool wasPending_ = false;
 };
 
 // The rest of the request's standard input, written as the pipe takes it.
@@ -364,6 +332,8 @@ ProcessResult PosixProcessRunner::run(const ProcessRequest& request) {
   writeEnd.reset();
   inputRead.reset();
 
+  // A child that exits, or closes its standard input, before reading all of
+  // it must not take the program with it.
   const BrokenPipeBlock brokenPipeBlock;
   OutputBuffer output;
   int status = -1;  // reads as neither exited nor signalled until reaped

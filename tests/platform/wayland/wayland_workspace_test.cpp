@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "compositor_workspace_test.h"
 #include "platform/activity_monitor_scenario.h"
 #include "platform/desktop/application_identities.h"
 #include "platform/workspace_test_helpers.h"
@@ -22,63 +23,16 @@ namespace {
 using namespace std::chrono_literals;
 using test::idOf;
 using test::lists;
+using test::notesAppID;
+using test::notesID;
+using test::notesName;
 using test::pumpUntil;
 using test::SwaySession;
+using test::terminalAppID;
+using test::utilityID;
+using test::utilityName;
 
-// A desktop entry whose ID the category tables know (a code editor), naming
-// the notes window's app_id as its StartupWMClass; the utility's app_id is
-// its entry's ID; the terminals' app_id has no entry at all.
-constexpr const char* notesID = "org.gnome.TextEditor";
-constexpr const char* notesName = "Noeda Notes";
-constexpr const char* notesAppID = "noeda-notes";
-constexpr const char* utilityID = "org.noeda.Utility";
-constexpr const char* utilityName = "Noeda Utility";
-constexpr const char* terminalAppID = "noedaterm";
-
-// One headless sway per test program with a notes window and two windows
-// of one terminal application.
-class SwayWorkspaceTest : public testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    session_ = SwaySession::start(&whyNot_).release();
-    if (session_ == nullptr) return;
-    session_->writeDesktopEntry(notesID,
-                                "[Desktop Entry]\nType=Application\nName=Noeda Notes\n"
-                                "Exec=noeda-notes\nStartupWMClass=noeda-notes\n");
-    session_->writeDesktopEntry(utilityID,
-                                "[Desktop Entry]\nType=Application\nName=Noeda Utility\n"
-                                "Exec=noeda-utility\n");
-    started_ = session_->startClient(terminalAppID, "Terminal one") &&
-               session_->startClient(terminalAppID, "Terminal two") &&
-               session_->startClient(notesAppID, "Notes");
-  }
-  static void TearDownTestSuite() {
-    delete session_;
-    session_ = nullptr;
-  }
-
-  void SetUp() override {
-    if (session_ == nullptr) GTEST_SKIP() << "no headless sway for the test: " << whyNot_;
-    ASSERT_TRUE(started_) << "a test client did not map its window";
-    ApplicationIdentities::Options options;
-    options.dataDirectories = {session_->dataDirectory()};
-    identities_ = std::make_unique<ApplicationIdentities>(options);
-  }
-
-  // On the fixture's scheduler unless told otherwise.
-  std::unique_ptr<WaylandWorkspace> makeWorkspace(std::chrono::milliseconds idleResolution = 5s,
-                                                  Scheduler* scheduler = nullptr) {
-    return std::make_unique<WaylandWorkspace>(
-        scheduler ? *scheduler : scheduler_, *identities_,
-        WaylandWorkspace::Options{session_->socketPath(), idleResolution});
-  }
-
-  static inline SwaySession* session_ = nullptr;
-  static inline std::string whyNot_;
-  static inline bool started_ = false;
-  ManualScheduler scheduler_{Clock::now()};
-  std::unique_ptr<ApplicationIdentities> identities_;
-};
+class SwayWorkspaceTest : public test::CompositorWorkspaceTest<SwaySession> {};
 
 TEST_F(SwayWorkspaceTest, FrontmostApplicationFollowsFocus) {
   auto workspace = makeWorkspace();
