@@ -105,7 +105,7 @@ AppDelegate::AppDelegate(ShellFactory makeShell) : makeShell_(std::move(makeShel
   saveDialog_ = std::make_unique<QtSaveDialog>();
   // On Wayland a program without a focused window cannot set the clipboard
   // through Qt; the menu's "Copy Summary" goes through the compositor.
-  pasteboard_ = makePasteboard(*scheduler_, *processes_, QDBusConnection::sessionBus()).pasteboard;
+  pasteboard_ = makePasteboardAtFirstCopy(*scheduler_, *processes_, QDBusConnection::sessionBus());
   exports_ = std::make_unique<ExportManager>(*scheduler_, *store_, *defaults_, *calendar_,
                                              *saveDialog_, *pasteboard_);
   // The tool tip says whether today's count is being saved.

@@ -1,6 +1,8 @@
 #include "app/pasteboard_choice.h"
 
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 #include "platform/gnome/shell_pasteboard.h"
 #include "platform/posix/find_executable.h"
@@ -10,6 +12,24 @@
 #include "runtime/log.h"
 
 namespace noeda {
+namespace {
+
+class PasteboardChosenAtFirstCopy final : public Pasteboard {
+ public:
+  explicit PasteboardChosenAtFirstCopy(std::function<std::unique_ptr<Pasteboard>()> choose)
+      : choose_(std::move(choose)) {}
+
+  void setString(const std::string& text) override {
+    if (!chosen_) chosen_ = choose_();
+    chosen_->setString(text);
+  }
+
+ private:
+  std::function<std::unique_ptr<Pasteboard>()> choose_;
+  std::unique_ptr<Pasteboard> chosen_;
+};
+
+}  // namespace
 
 PasteboardKind choosePasteboard(const PasteboardSession& session) {
   // QClipboard works on X11; on Wayland it is refused to a program without
@@ -77,6 +97,15 @@ ChosenPasteboard makePasteboard(Scheduler& scheduler, ProcessRunner& processes,
       break;
   }
   return chosen;
+}
+
+std::unique_ptr<Pasteboard> makePasteboardAtFirstCopy(Scheduler& scheduler,
+                                                      ProcessRunner& processes,
+                                                      QDBusConnection sessionBus) {
+  return std::make_unique<PasteboardChosenAtFirstCopy>(
+      [&scheduler, &processes, sessionBus = std::move(sessionBus)] {
+        return makePasteboard(scheduler, processes, sessionBus).pasteboard;
+      });
 }
 
 }  // namespace noeda

@@ -47,4 +47,11 @@ struct ChosenPasteboard {
 ChosenPasteboard makePasteboard(Scheduler& scheduler, ProcessRunner& processes,
                                 QDBusConnection sessionBus);
 
+// The same adapter, chosen at the first copy rather than now: asking the
+// compositor and the shell is work for a copy, not for the program's
+// start, and the choice then sees the session as it is at that time.
+std::unique_ptr<Pasteboard> makePasteboardAtFirstCopy(Scheduler& scheduler,
+                                                      ProcessRunner& processes,
+                                                      QDBusConnection sessionBus);
+
 }  // namespace noeda
