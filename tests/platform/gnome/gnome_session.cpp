@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "support/wayland/test_window.h"
+
 namespace noeda::test {
 namespace {
 
@@ -172,12 +174,7 @@ bool GnomeSession::closeOverview() {
 
 std::unique_ptr<ChildProcess> GnomeSession::openWindow(const std::string& appID,
                                                        const std::string& title) {
-  auto client = std::make_unique<ChildProcess>(
-      std::vector<std::string>{NOEDA_WAYLAND_TEST_CLIENT, "--app-id", appID, "--title", title},
-      environment_);
-  const auto line = client->firstLine(10s);
-  if (!line || *line != "ready") return nullptr;
-  return client;
+  return startTestWindow(appID, title, environment_);
 }
 
 }  // namespace noeda::test

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "support/wayland/test_window.h"
 #include "wayland/fake-input-client-protocol.h"
 #include "wayland/plasma-window-management-client-protocol.h"
 
@@ -274,11 +275,8 @@ void KWinSession::writeDesktopEntry(const std::string& id, const std::string& co
 }
 
 std::optional<pid_t> KWinSession::startClient(const std::string& appID, const std::string& title) {
-  auto client = std::make_unique<ChildProcess>(
-      std::vector<std::string>{NOEDA_WAYLAND_TEST_CLIENT, "--app-id", appID, "--title", title},
-      environment());
-  const auto line = client->firstLine(10s);
-  if (!line || *line != "ready") return std::nullopt;
+  auto client = startTestWindow(appID, title, environment());
+  if (!client) return std::nullopt;
   if (!waitFor([&] { return probe_->roundtrip() && probe_->windowTitled(title) != nullptr; }, 5s)) {
     return std::nullopt;
   }

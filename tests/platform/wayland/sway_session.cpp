@@ -11,6 +11,7 @@
 #include <fstream>
 #include <thread>
 
+#include "support/wayland/test_window.h"
 #include "wayland/wlr-virtual-pointer-unstable-v1-client-protocol.h"
 
 namespace noeda::test {
@@ -146,11 +147,8 @@ void SwaySession::writeDesktopEntry(const std::string& id, const std::string& co
 }
 
 std::optional<pid_t> SwaySession::startClient(const std::string& appID, const std::string& title) {
-  auto client = std::make_unique<ChildProcess>(
-      std::vector<std::string>{NOEDA_WAYLAND_TEST_CLIENT, "--app-id", appID, "--title", title},
-      environment());
-  const auto line = client->firstLine(10s);
-  if (!line || *line != "ready") return std::nullopt;
+  auto client = startTestWindow(appID, title, environment());
+  if (!client) return std::nullopt;
   const pid_t pid = client->pid();
   clients_.push_back(std::move(client));
   return pid;
